@@ -1,0 +1,136 @@
+#include "FileSystem.h"
+
+#include "TextEncoding.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace files {
+
+#ifdef _WIN32
+
+ScopedFile OpenAnsi(const char* path, const char* mode) { return ScopedFile(std::fopen(path, mode)); }
+
+bool IsDirectory(const char* path)
+{
+    const DWORD attributes = ::GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool CreateDirectoryLevel(const char* path) { return ::CreateDirectoryA(path, nullptr) != FALSE; }
+
+std::string OwnExecutablePath()
+{
+    // A zeroed 2048-byte buffer of which at most 2000 characters are asked for.
+    char buffer[2048] = {};
+    const DWORD length = ::GetModuleFileNameA(nullptr, buffer, 2000);
+    if (length == 0 || length >= 2000)
+        return {};
+    return std::string(buffer, length);
+}
+
+bool NativeToAnsiPath(std::string_view native, std::string& ansi)
+{
+    ansi.clear();
+    if (native.empty())
+        return true;
+    const int inLength = static_cast<int>(native.size());
+    const int wideLength = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, native.data(), inLength, nullptr, 0);
+    if (wideLength <= 0)
+        return false;
+    std::wstring wide(static_cast<size_t>(wideLength), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, native.data(), inLength, wide.data(), wideLength);
+    BOOL lossy = FALSE;
+    const int ansiLength =
+        ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, nullptr, 0, nullptr, &lossy);
+    if (ansiLength <= 0 || lossy)
+        return false;
+    ansi.assign(static_cast<size_t>(ansiLength), '\0');
+    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, ansi.data(), ansiLength, nullptr, &lossy);
+    return !lossy;
+}
+
+#else
+
+namespace {
+
+// The Linux path for an installer path, or false when it names nothing Linux has.
+bool ToLinuxPath(const char* ansi, std::string& linuxPath)
+{
+    if (!text::GbkToUtf8(ansi, linuxPath))
+        return false;
+    for (char& c : linuxPath) {
+        if (c == '\\')
+            c = '/';
+    }
+    if (linuxPath.size() >= 2 && linuxPath[1] == ':') {
+        if (linuxPath[0] != 'Z' && linuxPath[0] != 'z')
+            return false;
+        linuxPath.erase(0, 2);
+        if (linuxPath.empty())
+            linuxPath = "/";
+    }
+    return true;
+}
+
+} // namespace
+
+ScopedFile OpenAnsi(const char* path, const char* mode)
+{
+    std::string linuxPath;
+    if (!ToLinuxPath(path, linuxPath) || linuxPath.empty())
+        return nullptr;
+    return ScopedFile(std::fopen(linuxPath.c_str(), mode));
+}
+
+bool IsDirectory(const char* path)
+{
+    std::string linuxPath;
+    struct stat info {};
+    return ToLinuxPath(path, linuxPath) && !linuxPath.empty() && ::stat(linuxPath.c_str(), &info) == 0 &&
+           S_ISDIR(info.st_mode);
+}
+
+bool CreateDirectoryLevel(const char* path)
+{
+    std::string linuxPath;
+    return ToLinuxPath(path, linuxPath) && !linuxPath.empty() && ::mkdir(linuxPath.c_str(), 0755) == 0;
+}
+
+std::string OwnExecutablePath()
+{
+    char buffer[PATH_MAX] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    std::string ansi;
+    if (length <= 0 || !NativeToAnsiPath(std::string_view(buffer, static_cast<size_t>(length)), ansi))
+        return {};
+    return ansi;
+}
+
+bool NativeToAnsiPath(std::string_view native, std::string& ansi)
+{
+    std::string absolute(native);
+    if (absolute.empty() || absolute[0] != '/') {
+        char cwd[PATH_MAX] = {};
+        if (!::getcwd(cwd, sizeof cwd))
+            return false;
+        absolute = std::string(cwd) + (absolute.empty() ? "" : "/" + absolute);
+    }
+    if (!text::Utf8ToGbk(absolute, ansi))
+        return false;
+    for (char& c : ansi) {
+        if (c == '/')
+            c = '\\';
+    }
+    ansi.insert(0, "Z:");
+    return true;
+}
+
+#endif
+
+} // namespace files

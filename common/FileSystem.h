@@ -1,0 +1,41 @@
+#pragma once
+// The file system as the installer sees it: Windows paths in the ANSI code page, "\" or "/"
+// between components. On Windows these go straight to the C runtime and Win32. On Linux (tests,
+// tools) a path is converted from GBK to UTF-8, its backslashes become slashes, and the drive Z:
+// stands for the Linux root, as it does under Wine; any other drive does not exist.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace files {
+
+struct FileCloser {
+    void operator()(FILE* file) const
+    {
+        if (file)
+            std::fclose(file);
+    }
+};
+using ScopedFile = std::unique_ptr<FILE, FileCloser>;
+
+// fopen with an ANSI path; null when the file cannot be opened.
+ScopedFile OpenAnsi(const char* path, const char* mode);
+
+// True when the path names an existing directory. A bare drive ("C:") counts as one on Windows.
+bool IsDirectory(const char* path);
+
+// Creates one directory level; its parent must exist. False when it cannot be created, also when
+// something of that name is already there.
+bool CreateDirectoryLevel(const char* path);
+
+// The full ANSI path of the running program's own executable, or empty when it cannot be taken.
+std::string OwnExecutablePath();
+
+// Converts a host path in UTF-8 (as the tools and NativeFiles name files) into the installer's
+// form; false when the path cannot be expressed in the ANSI code page. On Linux a relative path
+// is made absolute and "/" becomes "Z:\".
+bool NativeToAnsiPath(std::string_view native, std::string& ansi);
+
+} // namespace files

@@ -1,0 +1,134 @@
+#include "NativeFiles.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace files {
+
+#ifdef _WIN32
+
+namespace {
+
+std::wstring Wide(const std::string& utf8)
+{
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0)
+        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+    return wide;
+}
+
+std::string Utf8(const wchar_t* wide)
+{
+    const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 1)
+        return {};
+    std::string utf8(static_cast<size_t>(length - 1), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), length, nullptr, nullptr);
+    return utf8;
+}
+
+} // namespace
+
+ScopedFile OpenNative(const std::string& path, const char* mode)
+{
+    return ScopedFile(::_wfopen(Wide(path).c_str(), Wide(mode).c_str()));
+}
+
+bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries)
+{
+    entries.clear();
+    WIN32_FIND_DATAW found {};
+    HANDLE search = ::FindFirstFileW(Wide(JoinNative(path, "*")).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        DirectoryEntry entry;
+        entry.name = Utf8(found.cFileName);
+        entry.isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        entry.size = (uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+        entries.push_back(std::move(entry));
+    } while (::FindNextFileW(search, &found));
+    const bool complete = ::GetLastError() == ERROR_NO_MORE_FILES;
+    ::FindClose(search);
+    return complete;
+}
+
+bool IsNativeDirectory(const std::string& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool CreateNativeDirectory(const std::string& path) { return ::CreateDirectoryW(Wide(path).c_str(), nullptr) != FALSE; }
+bool RemoveNativeFile(const std::string& path) { return ::DeleteFileW(Wide(path).c_str()) != FALSE; }
+bool RemoveNativeDirectory(const std::string& path) { return ::RemoveDirectoryW(Wide(path).c_str()) != FALSE; }
+
+bool RenameNativeFile(const std::string& from, const std::string& to)
+{
+    return ::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+}
+
+#else
+
+ScopedFile OpenNative(const std::string& path, const char* mode) { return ScopedFile(std::fopen(path.c_str(), mode)); }
+
+bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries)
+{
+    entries.clear();
+    DIR* folder = ::opendir(path.c_str());
+    if (!folder)
+        return false;
+    bool complete = true;
+    while (const dirent* item = ::readdir(folder)) {
+        const std::string name = item->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat info {};
+        if (::stat(JoinNative(path, name).c_str(), &info) != 0) {
+            complete = false;
+            break;
+        }
+        DirectoryEntry entry;
+        entry.name = name;
+        entry.isDirectory = S_ISDIR(info.st_mode);
+        entry.size = static_cast<uint64_t>(info.st_size);
+        entries.push_back(std::move(entry));
+    }
+    ::closedir(folder);
+    return complete;
+}
+
+bool IsNativeDirectory(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool CreateNativeDirectory(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0; }
+bool RemoveNativeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool RemoveNativeDirectory(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+
+bool RenameNativeFile(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+
+#endif
+
+std::string JoinNative(const std::string& folder, const std::string& name)
+{
+    if (folder.empty())
+        return name;
+    const char last = folder.back();
+    if (last == '/' || last == kNativeSeparator)
+        return folder + name;
+    return folder + kNativeSeparator + name;
+}
+
+} // namespace files

@@ -1,0 +1,42 @@
+#pragma once
+// Files named the way the host names them, in UTF-8: what the package writer and the test tools
+// read and write. On Windows the names go through UTF-16, so any file name works there too.
+
+#include "FileSystem.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace files {
+
+struct DirectoryEntry {
+    std::string name; // UTF-8, without the folder
+    bool isDirectory = false;
+    uint64_t size = 0; // bytes, for files
+};
+
+ScopedFile OpenNative(const std::string& path, const char* mode);
+
+// The entries of one folder, without "." and "..", in no particular order. Symbolic links are
+// followed. False when the folder cannot be read.
+bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries);
+
+bool IsNativeDirectory(const std::string& path);
+bool CreateNativeDirectory(const std::string& path);
+bool RemoveNativeFile(const std::string& path);
+bool RemoveNativeDirectory(const std::string& path);
+// Replaces `to` if it exists.
+bool RenameNativeFile(const std::string& from, const std::string& to);
+
+// The separator the host prefers when it joins names.
+constexpr char kNativeSeparator =
+#ifdef _WIN32
+    '\\';
+#else
+    '/';
+#endif
+
+std::string JoinNative(const std::string& folder, const std::string& name);
+
+} // namespace files

@@ -1,0 +1,32 @@
+#pragma once
+// The system's 8-bit text is in the ANSI code page: GBK (code page 936) on the target PCs. These
+// helpers step through such text by whole characters and convert it to and from UTF-8, which is
+// what Linux file names, terminals and our source files use.
+
+#include <string>
+#include <string_view>
+
+namespace text {
+
+// True when the byte starts a double-byte character of the ANSI code page.
+bool IsLeadByte(unsigned char byte);
+
+// The byte length of the character at `p`: 2 for a complete double-byte character, else 1. A lead
+// byte followed by the terminating zero counts as 1, so a walk never steps past the end.
+inline size_t CharLength(const char* p)
+{
+    return (IsLeadByte(static_cast<unsigned char>(p[0])) && p[1] != '\0') ? 2 : 1;
+}
+
+// The same for a counted text: the character at `pos` of `s`, never past its end.
+inline size_t CharLength(std::string_view s, size_t pos)
+{
+    return (pos + 1 < s.size() && IsLeadByte(static_cast<unsigned char>(s[pos]))) ? 2 : 1;
+}
+
+// Code page 936 conversions. They fail (false, `out` unspecified) on text the other side cannot
+// hold, such as a character GBK lacks or bytes that are not valid in the source encoding.
+bool Utf8ToGbk(std::string_view utf8, std::string& out);
+bool GbkToUtf8(std::string_view gbk, std::string& out);
+
+} // namespace text

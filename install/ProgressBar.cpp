@@ -1,0 +1,3 @@
+#include "ProgressBar.h"
+
+ProgressBar* g_progressBar = nullptr;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "package/PackageLayout.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace package {
+
+// Order of the seven texts in the info block.
+enum class InfoText { DisplayName, ProductName, ServerName, ClientName, Publisher, LicenceUrl, Version };
+
+// How far a reader needs the block: the chunk loader only needs the chunk table.
+enum class InfoParseDepth { ChunkTable, Everything };
+
+// The info block: chunk table, the seven ANSI texts and the background's place.
+struct InfoBlock {
+    int32_t firstChunkOffset = 0;
+    std::vector<int32_t> chunkSizes;
+    std::string texts[kInfoTextCount];
+    int32_t backgroundSize = 0;
+    int32_t backgroundOffset = 0;
+    int64_t spare1 = 0;
+    int64_t spare2 = 0;
+
+    const std::string& Text(InfoText which) const { return texts[static_cast<int>(which)]; }
+    std::string& Text(InfoText which) { return texts[static_cast<int>(which)]; }
+
+    // Parses from the bytes actually read. False when the chunk count is negative or any field the
+    // depth asks for lies past `length`: such a block belongs to a damaged package.
+    static bool Parse(const uint8_t* data, size_t length, InfoParseDepth depth, InfoBlock& out);
+
+    // The block as the writer stores it. A text longer than 65535 bytes cannot be stored: the
+    // caller checks that, and the size of the result against kInfoBlockReadSize.
+    std::vector<uint8_t> Serialize() const;
+};
+
+} // namespace package

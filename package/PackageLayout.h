@@ -1,0 +1,36 @@
+#pragma once
+// The fixed numbers of the package appended to the installer executable:
+//
+//   [executable, with the 9-byte locator at offset 80] [background BMP] [chunk 0] ... [chunk N-1]
+//   [info block] [copy of the locator] [two zero bytes] [signature, if signed]
+//
+// All integers are big-endian and all offsets absolute, signed 32-bit file offsets.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace package {
+
+constexpr long kLocatorOffset = 80;
+constexpr size_t kLocatorSize = 9;
+
+// Both readers read this many bytes at the info offset and parse only from them.
+constexpr size_t kInfoBlockReadSize = 1024;
+
+// 8 + 4 × 254 = 1024: the largest chunk table that fits the bytes read.
+constexpr int32_t kMaxChunkCount = 254;
+
+// A file of this size or less holds no package texts.
+constexpr long kMinPackageFileSize = 1024;
+
+// Display name, product name, server name, client name, publisher, licence address, version.
+constexpr int kInfoTextCount = 7;
+
+// Every stored chunk starts with its unpacked size (4 bytes) and the LZMA properties (5 bytes).
+constexpr int32_t kChunkHeaderSize = 9;
+
+// Post-install flags of the locator; they act only on a main cashier point.
+constexpr int32_t kFlagServerDesktopShortcut = 1;
+constexpr int32_t kFlagStartServer = 2;
+
+} // namespace package

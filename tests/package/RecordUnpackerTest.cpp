@@ -1,0 +1,288 @@
+#include "package/RecordUnpacker.h"
+
+#include "common/NativeFiles.h"
+#include "tests/util/PackageFiles.h"
+#include "tests/util/RecordingProgressBar.h"
+#include "tests/util/ScratchFolder.h"
+#include "tests/util/TreeFiles.h"
+#include "tools/pack/RecordStreamBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using pack::RecordStreamBuilder;
+using testutil::RecordingProgressBar;
+
+namespace {
+
+// GBK names used below.
+const std::string kServerExe = "/\xC7\xAE\xCF\xE4\xB7\xFE\xCE\xF1\xC6\xF7.exe"; // "/钱箱服务器.exe"
+const std::string kServerExeUtf8 = "钱箱服务器.exe";
+
+class RecordUnpackerTest : public ::testing::Test {
+protected:
+    // Walks the stream below <scratch>\P\ and keeps what it printed.
+    int Unpack(const std::vector<uint8_t>& stream, bool mainPoint = true, const std::string& product = "P")
+    {
+        return UnpackInto(stream, m_folder.Ansi() + product + "\\", mainPoint);
+    }
+
+    int UnpackInto(const std::vector<uint8_t>& stream, const std::string& basePath, bool mainPoint = true)
+    {
+        // An exact-size copy lets AddressSanitizer catch any read past the stream.
+        std::unique_ptr<uint8_t[]> copy(new uint8_t[stream.size() + 1]);
+        std::copy(stream.begin(), stream.end(), copy.get());
+        ::testing::internal::CaptureStdout();
+        const int result = UnpackRecords(copy.get(), stream.size(), basePath.c_str(), mainPoint);
+        m_output = ::testing::internal::GetCapturedStdout();
+        return result;
+    }
+
+    bool Exists(const std::string& relative) const
+    {
+        files::ScopedFile file = files::OpenNative(m_folder.NativeChild(relative), "rb");
+        return file != nullptr || files::IsNativeDirectory(m_folder.NativeChild(relative));
+    }
+
+    std::string Content(const std::string& relative) const
+    {
+        std::string content;
+        testutil::ReadFile(m_folder.NativeChild(relative), content);
+        return content;
+    }
+
+    testutil::ScratchFolder m_folder;
+    std::string m_output;
+};
+
+std::vector<uint8_t> Stream(void (*build)(RecordStreamBuilder&))
+{
+    RecordStreamBuilder builder;
+    build(builder);
+    return builder.Bytes();
+}
+
+void AddText(RecordStreamBuilder& b, const std::string& name, const std::string& text)
+{
+    b.AddFile(name, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+} // namespace
+
+TEST_F(RecordUnpackerTest, stream_creates_its_tree_and_reports_the_lines)
+{
+    const std::vector<uint8_t> stream = Stream([](RecordStreamBuilder& b) {
+        b.AddDirectory("");
+        b.AddDirectory("/bin");
+        AddText(b, "/bin/a.txt", "alpha");
+        AddText(b, "/empty.dat", "");
+        b.AddDirectory("/bin/sub");
+        b.AddDirectory("/logs");
+        b.End();
+    });
+    EXPECT_EQ(Unpack(stream), kUnpackOk);
+    EXPECT_EQ(Content("P/bin/a.txt"), "alpha");
+    EXPECT_TRUE(Exists("P/empty.dat"));
+    EXPECT_EQ(Content("P/empty.dat"), "");
+    EXPECT_TRUE(files::IsNativeDirectory(m_folder.NativeChild("P/bin/sub")));
+    EXPECT_TRUE(files::IsNativeDirectory(m_folder.NativeChild("P/logs")));
+
+    const std::string base = m_folder.Ansi() + "P";
+    EXPECT_EQ(m_output, "mkdir " + base + "\nstart dec\nmkdir " + base + "/bin\nmkdir " + base + "/bin/sub\nmkdir " +
+                            base + "/logs\nextra end\n");
+}
+
+TEST_F(RecordUnpackerTest, missing_folders_of_the_base_path_are_created_one_level_at_a_time)
+{
+    const std::vector<uint8_t> stream = Stream([](RecordStreamBuilder& b) {
+        b.AddDirectory("");
+        b.End();
+    });
+    ASSERT_TRUE(testutil::MakeFolders(m_folder.Native(), "Program Files"));
+    // A "/" in the base path is reported and kept as "\".
+    EXPECT_EQ(UnpackInto(stream, m_folder.Ansi() + "Program Files/A/B\\"), kUnpackOk);
+    EXPECT_EQ(m_output, "mkdir " + m_folder.Ansi() + "Program Files\\A\nmkdir " + m_folder.Ansi() +
+                            "Program Files\\A\\B\nstart dec\nextra end\n");
+    EXPECT_TRUE(files::IsNativeDirectory(m_folder.NativeChild("Program Files/A/B")));
+}
+
+TEST_F(RecordUnpackerTest, unpacking_again_overwrites_files_and_keeps_folders_quiet)
+{
+    const std::vector<uint8_t> first = Stream([](RecordStreamBuilder& b) {
+        b.AddDirectory("");
+        b.AddDirectory("/d");
+        AddText(b, "/d/f", "old contents, longer");
+        b.End();
+    });
+    const std::vector<uint8_t> second = Stream([](RecordStreamBuilder& b) {
+        b.AddDirectory("");
+        b.AddDirectory("/d");
+        AddText(b, "/d/f", "new");
+        b.End();
+    });
+    ASSERT_EQ(Unpack(first), kUnpackOk);
+    EXPECT_EQ(Unpack(second), kUnpackOk);
+    EXPECT_EQ(Content("P/d/f"), "new");
+    EXPECT_EQ(m_output, "start dec\nextra end\n");
+}
+
+TEST_F(RecordUnpackerTest, progress_counts_stream_bytes_up_to_each_file_record)
+{
+    const std::vector<uint8_t> stream = Stream([](RecordStreamBuilder& b) {
+        b.AddDirectory("");       // 3 bytes
+        b.AddDirectory("/d");     // 5 bytes
+        AddText(b, "/d/e", "");   // 7 + 4 bytes
+        AddText(b, "/d/f", "xyz"); // 7 + 4 + 3 bytes
+        b.AddDirectory("/g");     // 5 bytes, never reported
+        b.End();                  // 1 byte, never reported
+    });
+    RecordingProgressBar progress;
+    ASSERT_EQ(Unpack(stream), kUnpackOk);
+    EXPECT_EQ(progress.advances, (std::vector<int32_t> { 3 + 5 + 11, 14 }));
+    EXPECT_EQ(progress.Sum(), int64_t(stream.size()) - 6);
+}
+
+TEST_F(RecordUnpackerTest, secondary_point_leaves_out_server_files_but_counts_them)
+{
+    const std::string serverExe = kServerExe;
+    auto build = [&](RecordStreamBuilder& b) {
+        b.AddDirectory("");
+        b.AddDirectory("/jars");
+        AddText(b, "/jars/RkServer_2.1.jar", "server archive");
+        AddText(b, "/jars/common.jar", "shared");
+        AddText(b, serverExe, "server program");
+        b.AddDirectory("/RkServer_data");
+        b.End();
+    };
+    RecordStreamBuilder builder;
+    build(builder);
+    const std::vector<uint8_t> stream = builder.Bytes();
+
+    RecordingProgressBar progress;
+    ASSERT_EQ(Unpack(stream, false), kUnpackOk);
+    EXPECT_FALSE(Exists("P/jars/RkServer_2.1.jar"));
+    EXPECT_FALSE(Exists("P/" + kServerExeUtf8));
+    EXPECT_EQ(Content("P/jars/common.jar"), "shared");
+    // Folders are still created, also one whose name holds the marker.
+    EXPECT_TRUE(files::IsNativeDirectory(m_folder.NativeChild("P/RkServer_data")));
+    EXPECT_EQ(progress.advances.size(), 3u);
+    // Only the trailing folder record and the end record go unreported.
+    EXPECT_EQ(progress.Sum(), int64_t(stream.size()) - int64_t(RecordStreamBuilder::DirectoryRecordSize(14)) - 1);
+
+    ASSERT_EQ(Unpack(stream, true, "Main"), kUnpackOk);
+    EXPECT_EQ(Content("Main/jars/RkServer_2.1.jar"), "server archive");
+    EXPECT_EQ(Content("Main/" + kServerExeUtf8), "server program");
+}
+
+TEST_F(RecordUnpackerTest, unknown_types_end_the_stream_successfully)
+{
+    for (uint8_t type : { 0, 3, 9, 11, 255 }) {
+        std::vector<uint8_t> stream = Stream([](RecordStreamBuilder& b) { b.AddDirectory(""); });
+        stream.push_back(type);
+        stream.insert(stream.end(), { 1, 0, 2, '/', 'x' }); // never looked at
+        EXPECT_EQ(Unpack(stream), kUnpackOk);
+        EXPECT_EQ(m_output, std::string(type == 0 ? "mkdir " + m_folder.Ansi() + "P\n" : "") + "start dec\ninvalid type " +
+                                std::to_string(type) + "\nextra end\n");
+        EXPECT_FALSE(Exists("P/x"));
+    }
+}
+
+TEST_F(RecordUnpackerTest, streams_that_end_too_soon_fail_without_reading_past_them)
+{
+    const std::vector<uint8_t> whole = Stream([](RecordStreamBuilder& b) {
+        b.AddDirectory("");
+        b.AddDirectory("/d");
+        AddText(b, "/d/file", "payload bytes");
+        b.End();
+    });
+    // Every cut of the stream, down to nothing, lacks its end record.
+    for (size_t keep = 0; keep < whole.size(); ++keep) {
+        std::vector<uint8_t> cut(whole.begin(), whole.begin() + keep);
+        EXPECT_EQ(Unpack(cut), kUnpackFailed) << keep;
+    }
+}
+
+TEST_F(RecordUnpackerTest, file_in_a_folder_nobody_created_fails)
+{
+    const std::vector<uint8_t> stream = Stream([](RecordStreamBuilder& b) {
+        b.AddDirectory("");
+        AddText(b, "/nowhere/f", "x");
+        b.End();
+    });
+    EXPECT_EQ(Unpack(stream), kUnpackFailed);
+}
+
+TEST_F(RecordUnpackerTest, folder_that_exists_as_a_file_fails)
+{
+    const std::vector<uint8_t> stream = Stream([](RecordStreamBuilder& b) {
+        b.AddDirectory("");
+        AddText(b, "/d", "a file");
+        b.AddDirectory("/d");
+        b.End();
+    });
+    EXPECT_EQ(Unpack(stream), kUnpackFailed);
+}
+
+TEST_F(RecordUnpackerTest, base_path_starting_with_a_separator_fails_at_once)
+{
+    const std::vector<uint8_t> stream = Stream([](RecordStreamBuilder& b) {
+        b.AddDirectory("");
+        b.End();
+    });
+    EXPECT_EQ(UnpackInto(stream, "\\\\server\\share\\P\\"), kUnpackFailed);
+    EXPECT_EQ(m_output, "mkdir \n");
+}
+
+TEST_F(RecordUnpackerTest, names_leaving_the_product_folder_write_nothing)
+{
+    for (const std::string& name : std::vector<std::string> { "/../escaped", "/d/../../escaped", "/..\\escaped", "\\escaped", "escaped", "/C:/escaped",
+                                    "//escaped" }) {
+        std::vector<uint8_t> stream = Stream([](RecordStreamBuilder& b) {
+            b.AddDirectory("");
+            b.AddDirectory("/d");
+        });
+        RecordStreamBuilder tail;
+        AddText(tail, name, "should not be written");
+        tail.End();
+        stream.insert(stream.end(), tail.Bytes().begin(), tail.Bytes().end());
+        EXPECT_EQ(Unpack(stream), kUnpackFailed) << name;
+        EXPECT_FALSE(Exists("escaped")) << name;
+        EXPECT_FALSE(Exists("Pescaped")) << name;
+    }
+}
+
+TEST_F(RecordUnpackerTest, paths_beyond_1023_bytes_fail)
+{
+    const std::vector<uint8_t> stream = Stream([](RecordStreamBuilder& b) {
+        b.AddDirectory("");
+        b.End();
+    });
+    EXPECT_EQ(UnpackInto(stream, std::string(1024, 'a')), kUnpackFailed);
+    EXPECT_EQ(UnpackInto(stream, ""), kUnpackFailed);
+
+    const std::string base = m_folder.Ansi() + "P\\";
+    const std::string longName = "/" + std::string(1024 - base.size(), 'n'); // joined: exactly 1024 bytes
+    RecordStreamBuilder builder;
+    builder.AddDirectory("");
+    builder.AddDirectory(longName);
+    builder.End();
+    EXPECT_EQ(UnpackInto(builder.Bytes(), base), kUnpackFailed);
+    EXPECT_EQ(m_output.find("mkdir " + base.substr(0, base.size() - 1) + "/n"), std::string::npos);
+}
+
+#ifndef _WIN32
+// A full disk: Linux's /dev/full takes the open but refuses every byte.
+TEST_F(RecordUnpackerTest, file_that_cannot_be_written_in_full_fails)
+{
+    const std::vector<uint8_t> stream = Stream([](RecordStreamBuilder& b) {
+        b.AddDirectory("");
+        AddText(b, "/full", std::string(100000, 'z'));
+        b.End();
+    });
+    RecordingProgressBar progress;
+    EXPECT_EQ(UnpackInto(stream, "Z:\\dev\\"), kUnpackFailed);
+    EXPECT_EQ(progress.advances.size(), 1u);
+}
+#endif

@@ -1,0 +1,106 @@
+#include "ChunkEncoder.h"
+
+#include "common/ByteOrder.h"
+#include "package/PackageLayout.h"
+
+#include <LzmaEnc.h>
+
+#include <cstdlib>
+
+namespace pack {
+
+namespace {
+
+void* Allocate(void*, size_t size) { return size == 0 ? nullptr : std::malloc(size); }
+void Free(void*, void* address) { std::free(address); }
+ISzAlloc g_allocator = { Allocate, Free };
+
+// The SDK calls back with the input consumed so far; we add the growth to the shared counter.
+struct ProgressRelay {
+    ICompressProgress vtable;
+    std::atomic<uint64_t>* counter;
+    uint64_t reported;
+};
+
+SRes RelayProgress(void* p, UInt64 inSize, UInt64)
+{
+    auto* relay = static_cast<ProgressRelay*>(p);
+    if (relay->counter && inSize != static_cast<UInt64>(-1) && inSize > relay->reported) {
+        relay->counter->fetch_add(inSize - relay->reported, std::memory_order_relaxed);
+        relay->reported = inSize;
+    }
+    return SZ_OK;
+}
+
+class EncoderHandle {
+public:
+    EncoderHandle() : m_handle(LzmaEnc_Create(&g_allocator)) {}
+    ~EncoderHandle()
+    {
+        if (m_handle)
+            LzmaEnc_Destroy(m_handle, &g_allocator, &g_allocator);
+    }
+    EncoderHandle(const EncoderHandle&) = delete;
+    EncoderHandle& operator=(const EncoderHandle&) = delete;
+    CLzmaEncHandle get() const { return m_handle; }
+
+private:
+    CLzmaEncHandle m_handle;
+};
+
+} // namespace
+
+const char* LzmaSettings::Problem() const
+{
+    if (level < 0 || level > 9)
+        return "the LZMA level must be 0 to 9";
+    if (lc < 0 || lc > 8)
+        return "lc must be 0 to 8";
+    if (lp < 0 || lp > 4)
+        return "lp must be 0 to 4";
+    if (pb < 0 || pb > 4)
+        return "pb must be 0 to 4";
+    if (dictionarySize < (1u << 12) || dictionarySize > (1u << 30))
+        return "the dictionary size must be 4 KiB to 1 GiB";
+    return "";
+}
+
+bool EncodeChunk(const uint8_t* stream, size_t size, const LzmaSettings& settings, std::vector<uint8_t>& chunk,
+                 std::atomic<uint64_t>* inputDone)
+{
+    EncoderHandle encoder;
+    if (!encoder.get())
+        return false;
+    CLzmaEncProps props;
+    LzmaEncProps_Init(&props);
+    props.level = settings.level;
+    props.dictSize = settings.dictionarySize;
+    // A chunk never needs a dictionary larger than itself; the smaller one saves the decoder's memory.
+    props.reduceSize = static_cast<UInt32>(size);
+    props.lc = settings.lc;
+    props.lp = settings.lp;
+    props.pb = settings.pb;
+    props.writeEndMark = settings.endMarker ? 1 : 0;
+    if (LzmaEnc_SetProps(encoder.get(), &props) != SZ_OK)
+        return false;
+
+    constexpr size_t header = package::kChunkHeaderSize;
+    chunk.assign(header + size + size / 3 + 256, 0);
+    bytes::WriteBE32(chunk.data(), static_cast<uint32_t>(size));
+    SizeT propsSize = LZMA_PROPS_SIZE;
+    if (LzmaEnc_WriteProperties(encoder.get(), chunk.data() + 4, &propsSize) != SZ_OK)
+        return false;
+
+    ProgressRelay relay { { RelayProgress }, inputDone, 0 };
+    SizeT packedSize = chunk.size() - header;
+    const SRes result = LzmaEnc_MemEncode(encoder.get(), chunk.data() + header, &packedSize, stream, size,
+                                          props.writeEndMark, &relay.vtable, &g_allocator, &g_allocator);
+    if (result != SZ_OK)
+        return false;
+    if (inputDone && size > relay.reported)
+        inputDone->fetch_add(size - relay.reported, std::memory_order_relaxed);
+    chunk.resize(header + packedSize);
+    return true;
+}
+
+} // namespace pack
