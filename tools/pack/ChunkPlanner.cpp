@@ -1,0 +1,108 @@
+#include "ChunkPlanner.h"
+
+#include "common/NativeFiles.h"
+#include "tools/pack/RecordStreamBuilder.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pack {
+
+namespace {
+
+constexpr size_t kSampleSize = 64 * 1024;
+constexpr int kSamplesPerFile = 3;
+// Deflate at its fastest level leaves about a third more than LZMA does.
+constexpr double kLzmaToDeflate = 0.75;
+// Decoding cost of one compressed byte relative to one output byte.
+constexpr double kCompressedByteWeight = 3.0;
+// Every chunk repeats the product folder's record.
+const uint64_t kRootRecordBytes = RecordStreamBuilder::DirectoryRecordSize(0);
+constexpr uint64_t kEndRecordBytes = 1;
+
+// Deflated size over original size of one sample.
+double DeflateRatio(const std::vector<uint8_t>& sample)
+{
+    if (sample.empty())
+        return 1.0;
+    uLongf packedSize = compressBound(static_cast<uLong>(sample.size()));
+    std::vector<Bytef> packed(packedSize);
+    if (compress2(packed.data(), &packedSize, sample.data(), static_cast<uLong>(sample.size()), 1) != Z_OK)
+        return 1.0;
+    return std::min(1.0, double(packedSize) / double(sample.size()));
+}
+
+} // namespace
+
+uint64_t RecordBytes(const SourceEntry& entry)
+{
+    return entry.isDirectory ? RecordStreamBuilder::DirectoryRecordSize(entry.recordName.size())
+                             : RecordStreamBuilder::FileRecordSize(entry.recordName.size()) + entry.size;
+}
+
+bool EstimateDecodeWork(const SourceEntry& file, double& cost)
+{
+    cost = 0;
+    if (file.size == 0)
+        return true;
+    files::ScopedFile in = files::OpenNative(file.nativePath, "rb");
+    if (!in)
+        return false;
+    // Small files are read whole; larger ones at their start, middle and end.
+    const bool whole = file.size <= kSampleSize * kSamplesPerFile;
+    const int samples = whole ? 1 : kSamplesPerFile;
+    double ratioSum = 0;
+    for (int i = 0; i < samples; ++i) {
+        const uint64_t length = whole ? file.size : kSampleSize;
+        const uint64_t offset = whole ? 0 : (file.size - kSampleSize) * uint64_t(i) / (kSamplesPerFile - 1);
+        std::vector<uint8_t> sample(static_cast<size_t>(length));
+        if (std::fseek(in.get(), static_cast<long>(offset), SEEK_SET) != 0 ||
+            std::fread(sample.data(), 1, sample.size(), in.get()) != sample.size())
+            return false;
+        ratioSum += DeflateRatio(sample);
+    }
+    const double ratio = std::min(1.0, kLzmaToDeflate * ratioSum / samples);
+    cost = double(file.size) * (1.0 + kCompressedByteWeight * ratio);
+    return true;
+}
+
+std::vector<ChunkPlan> PlanChunks(const std::vector<SourceEntry>& entries, const std::vector<double>& work,
+                                  size_t chunkCount)
+{
+    std::vector<ChunkPlan> plans;
+    double total = 0;
+    for (double w : work)
+        total += w;
+    chunkCount = std::max<size_t>(1, chunkCount);
+
+    ChunkPlan current;
+    current.firstEntry = 1;
+    double done = 0; // work of the chunks already closed and of the current one
+    auto close = [&](size_t end) {
+        current.endEntry = end;
+        current.streamSize += kRootRecordBytes + kEndRecordBytes;
+        plans.push_back(current);
+        current = ChunkPlan {};
+        current.firstEntry = end;
+    };
+    for (size_t i = 1; i < entries.size(); ++i) {
+        const double w = work[i];
+        const double boundary = total * double(plans.size() + 1) / double(chunkCount);
+        const bool lastChunk = plans.size() + 1 == chunkCount;
+        // Close the chunk before this file when that lands nearer the boundary than after it.
+        if (!lastChunk && w > 0 && current.work > 0 && done + w > boundary && boundary - done < done + w - boundary)
+            close(i);
+        current.streamSize += RecordBytes(entries[i]);
+        current.work += w;
+        done += w;
+        if (!lastChunk && w > 0 && done >= boundary)
+            close(i + 1);
+    }
+    if (current.firstEntry < entries.size() || plans.empty())
+        close(entries.size());
+    return plans;
+}
+
+} // namespace pack

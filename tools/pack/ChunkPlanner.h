@@ -1,0 +1,38 @@
+#pragma once
+
+#include "tools/pack/SourceTree.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace pack {
+
+// A run of consecutive source entries stored in one chunk (entry 0, the product folder, opens
+// every chunk and belongs to none).
+struct ChunkPlan {
+    size_t firstEntry = 0;
+    size_t endEntry = 0;  // one past the last
+    uint64_t streamSize = 0; // bytes of the chunk's record stream, its unpacked size
+    double work = 0;      // estimated decoding work
+};
+
+// Bytes of record stream a typical chunk holds when the user asks for no particular chunking.
+constexpr uint64_t kDefaultChunkBytes = 32ull << 20;
+
+// Estimated decoding work of a file, in "bytes of well-compressible text": LZMA decodes poorly
+// compressible data (jars, images) at about 28 MB/s and text at about 70 MB/s, and its time goes
+// mostly with the compressed bits, so a file weighs its size × (1 + 3 × compressed ratio), the
+// ratio estimated by deflating samples of it. `cost` receives the result; false when the file
+// cannot be read.
+bool EstimateDecodeWork(const SourceEntry& file, double& cost);
+
+// Splits the entries into `chunkCount` runs of similar decoding work (fewer when there are too few
+// files), each run in tree order so that folders come before what they hold. `work` holds one
+// estimate per entry (0 for folders).
+std::vector<ChunkPlan> PlanChunks(const std::vector<SourceEntry>& entries, const std::vector<double>& work,
+                                  size_t chunkCount);
+
+// The record-stream bytes of an entry, its data included.
+uint64_t RecordBytes(const SourceEntry& entry);
+
+} // namespace pack

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "tools/pack/PackageWriter.h"
+
+#include <string>
+#include <vector>
+
+namespace pack {
+
+enum class Command { Pack, List, Extract, Help };
+
+struct CommandLine {
+    Command command = Command::Pack;
+    WriterOptions writer;
+    std::string installerPath; // --list, --extract
+    std::string extractFolder; // --extract
+    bool quiet = false;
+};
+
+// Parses the arguments after the program name (UTF-8). False with a message for the user when
+// they make no sense; the caller prints it with a hint to --help.
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
+
+// Sizes such as 4096, 64K, 32M, 1G (binary multiples). False for anything else.
+bool ParseSize(const std::string& text, uint64_t& size);
+
+// True when the text can name a file or folder on Windows: not empty, none of \ / : * ? " < > |
+// or control characters, not only dots and spaces, and not ending in a dot or space.
+bool IsValidWindowsName(const std::string& name);
+
+extern const char kUsage[];
+
+} // namespace pack

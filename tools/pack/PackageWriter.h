@@ -1,0 +1,53 @@
+#pragma once
+
+#include "package/PackageLayout.h"
+#include "tools/pack/ChunkEncoder.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pack {
+
+// What the user asks of the writer. Texts are UTF-8; they are stored as GBK.
+struct WriterOptions {
+    std::string productFolder;
+    std::string stubPath;
+    std::string outputPath;
+    std::string backgroundPath; // optional
+    std::string texts[package::kInfoTextCount];
+    int32_t postInstallFlags = package::kFlagServerDesktopShortcut | package::kFlagStartServer;
+    size_t chunkCount = 0;   // 0: from chunkBytes
+    uint64_t chunkBytes = 0; // 0: the default chunk size
+    LzmaSettings lzma;
+    unsigned threads = 0; // 0: one per core
+};
+
+// What was written, for the summary line and the benchmark.
+struct WriterReport {
+    uint64_t files = 0;
+    uint64_t folders = 0;
+    uint64_t totalUnpacked = 0;
+    uint64_t outputSize = 0;
+    unsigned threads = 0;
+    struct Chunk {
+        uint64_t unpacked = 0;
+        uint64_t stored = 0;
+        double work = 0;
+    };
+    std::vector<Chunk> chunks;
+};
+
+// Called now and then with the record-stream bytes compressed so far and the total.
+using ProgressCallback = std::function<void(uint64_t done, uint64_t total)>;
+
+// Makes the installer. False with a message when anything cannot be read, does not fit the format
+// or cannot be written; no output file is left behind then.
+bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::string& error,
+                    const ProgressCallback& progress = {});
+
+// The largest unpacked size whose progress run (three units per byte) fits a signed 32-bit count.
+constexpr uint64_t kMaxTotalUnpacked = 0x7FFFFFFF / 3;
+
+} // namespace pack

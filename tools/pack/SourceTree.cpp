@@ -1,0 +1,134 @@
+#include "SourceTree.h"
+
+#include "common/NativeFiles.h"
+#include "common/TextEncoding.h"
+
+#include <algorithm>
+#include <map>
+
+namespace pack {
+
+namespace {
+
+// Decodes one UTF-8 sequence at `pos`; invalid bytes come back one at a time as themselves.
+uint32_t NextCodePoint(const std::string& s, size_t& pos)
+{
+    const auto byte = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
+    const uint8_t lead = byte(pos);
+    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    if (extra > 0 && pos + extra >= s.size())
+        extra = 0;
+    uint32_t cp = extra == 0 ? lead : (lead & (0x3F >> extra));
+    for (int i = 1; i <= extra; ++i)
+        cp = (cp << 6) | (byte(pos + i) & 0x3F);
+    pos += 1 + extra;
+    return cp;
+}
+
+void AppendUtf8(std::string& out, uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+uint32_t FoldCodePoint(uint32_t cp)
+{
+    if (cp >= 'A' && cp <= 'Z')
+        return cp + 32;
+    if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)
+        return cp + 32; // Latin-1 capitals
+    if (cp >= 0x391 && cp <= 0x3A9)
+        return cp + 32; // Greek capitals
+    if (cp >= 0x410 && cp <= 0x42F)
+        return cp + 32; // Cyrillic capitals
+    if (cp >= 0x400 && cp <= 0x40F)
+        return cp + 80; // Cyrillic Ѐ to Џ
+    if (cp >= 0xFF21 && cp <= 0xFF3A)
+        return cp + 32; // full-width Latin capitals
+    return cp;
+}
+
+class TreeScanner {
+public:
+    TreeScanner(std::vector<SourceEntry>& entries, std::string& error) : m_entries(entries), m_error(error) {}
+
+    bool Scan(const std::string& nativePath, const std::string& recordName, const std::string& shownName)
+    {
+        std::vector<files::DirectoryEntry> children;
+        if (!files::ListDirectory(nativePath, children)) {
+            m_error = "cannot read the folder " + nativePath;
+            return false;
+        }
+        std::sort(children.begin(), children.end(),
+                  [](const files::DirectoryEntry& a, const files::DirectoryEntry& b) { return a.name < b.name; });
+
+        std::map<std::string, std::string> folded;
+        for (const files::DirectoryEntry& child : children) {
+            const std::string shown = shownName + "/" + child.name;
+            auto [it, inserted] = folded.emplace(FoldCase(child.name), child.name);
+            if (!inserted) {
+                m_error = "\"" + shownName + "/" + it->second + "\" and \"" + shown +
+                          "\" differ only in letter case and would overwrite each other on Windows";
+                return false;
+            }
+            std::string gbkName;
+            if (!text::Utf8ToGbk(child.name, gbkName)) {
+                m_error = "the name \"" + shown + "\" cannot be written in GBK (code page 936)";
+                return false;
+            }
+            SourceEntry entry;
+            entry.recordName = recordName + "/" + gbkName;
+            entry.nativePath = files::JoinNative(nativePath, child.name);
+            entry.isDirectory = child.isDirectory;
+            entry.size = child.size;
+            m_entries.push_back(entry);
+            if (entry.isDirectory && !Scan(entry.nativePath, entry.recordName, shown))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    std::vector<SourceEntry>& m_entries;
+    std::string& m_error;
+};
+
+} // namespace
+
+std::string FoldCase(const std::string& utf8)
+{
+    std::string out;
+    for (size_t pos = 0; pos < utf8.size();)
+        AppendUtf8(out, FoldCodePoint(NextCodePoint(utf8, pos)));
+    return out;
+}
+
+bool ScanSourceTree(const std::string& root, std::vector<SourceEntry>& entries, std::string& error)
+{
+    entries.clear();
+    if (!files::IsNativeDirectory(root)) {
+        error = "the product folder " + root + " does not exist or is not a folder";
+        return false;
+    }
+    SourceEntry top;
+    top.nativePath = root;
+    top.isDirectory = true;
+    entries.push_back(top);
+    TreeScanner scanner(entries, error);
+    return scanner.Scan(root, "", "");
+}
+
+} // namespace pack

@@ -1,0 +1,100 @@
+// mkinstaller: makes, lists and unpacks one-click installers.
+
+#include "tools/pack/CommandLine.h"
+#include "tools/pack/PackageInspector.h"
+#include "tools/pack/PackageWriter.h"
+#include "tools/pack/TerminalProgress.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+std::vector<std::string> Arguments(int argc, char** argv)
+{
+    std::vector<std::string> args;
+#ifdef _WIN32
+    // The ANSI arguments would lose what the code page lacks: take the UTF-16 ones.
+    (void)argc;
+    (void)argv;
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    for (int i = 1; wide && i < count; ++i) {
+        const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string arg(static_cast<size_t>(length > 0 ? length - 1 : 0), '\0');
+        if (length > 1)
+            ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), length, nullptr, nullptr);
+        args.push_back(arg);
+    }
+    ::LocalFree(wide);
+    ::SetConsoleOutputCP(CP_UTF8);
+#else
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+#endif
+    return args;
+}
+
+int Pack(const pack::CommandLine& command)
+{
+    pack::TerminalProgress terminal("compressing", !command.quiet);
+    pack::WriterReport report;
+    std::string error;
+    const bool ok = pack::WriteInstaller(command.writer, report, error,
+                                         [&](uint64_t done, uint64_t total) { terminal.Update(done, total); });
+    terminal.Clear();
+    if (!ok) {
+        std::fprintf(stderr, "mkinstaller: %s\n", error.c_str());
+        return kExitFailed;
+    }
+    if (!command.quiet) {
+        std::printf("%s: %llu files, %llu folders, %llu bytes in %zu chunks on %u threads -> %llu bytes (%.1f%%)\n",
+                    command.writer.outputPath.c_str(), (unsigned long long)report.files,
+                    (unsigned long long)report.folders, (unsigned long long)report.totalUnpacked, report.chunks.size(),
+                    report.threads, (unsigned long long)report.outputSize,
+                    report.totalUnpacked ? 100.0 * double(report.outputSize) / double(report.totalUnpacked) : 0.0);
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    pack::CommandLine command;
+    std::string error;
+    if (!pack::ParseCommandLine(Arguments(argc, argv), command, error)) {
+        std::fprintf(stderr, "mkinstaller: %s\nTry 'mkinstaller --help'.\n", error.c_str());
+        return kExitUsage;
+    }
+    switch (command.command) {
+    case pack::Command::Help:
+        std::fputs(pack::kUsage, stdout);
+        return kExitOk;
+    case pack::Command::List:
+        if (!pack::ListInstaller(command.installerPath, stdout, error)) {
+            std::fprintf(stderr, "mkinstaller: %s\n", error.c_str());
+            return kExitFailed;
+        }
+        return kExitOk;
+    case pack::Command::Extract:
+        if (!pack::ExtractInstaller(command.installerPath, command.extractFolder, !command.quiet, error)) {
+            std::fprintf(stderr, "mkinstaller: %s\n", error.c_str());
+            return kExitFailed;
+        }
+        return kExitOk;
+    case pack::Command::Pack:
+        break;
+    }
+    return Pack(command);
+}
