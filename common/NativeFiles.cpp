@@ -87,24 +87,23 @@ bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries
     DIR* folder = ::opendir(path.c_str());
     if (!folder)
         return false;
-    bool complete = true;
     while (const dirent* item = ::readdir(folder)) {
         const std::string name = item->d_name;
         if (name == "." || name == "..")
             continue;
         struct stat info {};
-        if (::stat(JoinNative(path, name).c_str(), &info) != 0) {
-            complete = false;
-            break;
-        }
         DirectoryEntry entry;
         entry.name = name;
-        entry.isDirectory = S_ISDIR(info.st_mode);
-        entry.size = static_cast<uint64_t>(info.st_size);
+        if (::stat(JoinNative(path, name).c_str(), &info) == 0) {
+            entry.isDirectory = S_ISDIR(info.st_mode);
+            entry.size = static_cast<uint64_t>(info.st_size);
+        } else {
+            entry.readable = false;
+        }
         entries.push_back(std::move(entry));
     }
     ::closedir(folder);
-    return complete;
+    return true;
 }
 
 bool IsNativeDirectory(const std::string& path)

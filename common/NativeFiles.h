@@ -14,12 +14,13 @@ struct DirectoryEntry {
     std::string name; // UTF-8, without the folder
     bool isDirectory = false;
     uint64_t size = 0; // bytes, for files
+    bool readable = true; // false when the entry's kind and size could not be taken (a broken link)
 };
 
 ScopedFile OpenNative(const std::string& path, const char* mode);
 
 // The entries of one folder, without "." and "..", in no particular order. Symbolic links are
-// followed. False when the folder cannot be read.
+// followed. False when the folder itself cannot be read.
 bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries);
 
 bool IsNativeDirectory(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include "package/InfoBlock.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -111,7 +112,16 @@ bool IsValidWindowsName(const std::string& name)
         if (c < 0x20 || std::string("\\/:*?\"<>|").find(char(c)) != std::string::npos)
             return false;
     }
-    return true;
+    // Device names stay reserved with any extension.
+    std::string stem = name.substr(0, name.find('.'));
+    for (char& c : stem)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const char* device : { "CON", "PRN", "AUX", "NUL" }) {
+        if (stem == device)
+            return false;
+    }
+    const bool numbered = stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0);
+    return !(numbered && stem[3] >= '1' && stem[3] <= '9');
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error)

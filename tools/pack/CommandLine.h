@@ -25,7 +25,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
 bool ParseSize(const std::string& text, uint64_t& size);
 
 // True when the text can name a file or folder on Windows: not empty, none of \ / : * ? " < > |
-// or control characters, not only dots and spaces, and not ending in a dot or space.
+// or control characters, not only dots and spaces, not ending in a dot or space, and no device
+// name such as CON or COM1.
 bool IsValidWindowsName(const std::string& name);
 
 extern const char kUsage[];

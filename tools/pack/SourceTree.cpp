@@ -84,6 +84,10 @@ public:
                           "\" differ only in letter case and would overwrite each other on Windows";
                 return false;
             }
+            if (!child.readable) {
+                m_error = "cannot read " + files::JoinNative(nativePath, child.name);
+                return false;
+            }
             std::string gbkName;
             if (!text::Utf8ToGbk(child.name, gbkName)) {
                 m_error = "the name \"" + shown + "\" cannot be written in GBK (code page 936)";

@@ -1,0 +1,102 @@
+#include "tools/pack/CommandLine.h"
+
+#include "package/InfoBlock.h"
+
+#include <gtest/gtest.h>
+
+using package::InfoText;
+using pack::CommandLine;
+using pack::ParseCommandLine;
+
+namespace {
+
+std::vector<std::string> Base(std::vector<std::string> extra = {})
+{
+    std::vector<std::string> args = { "--product-name", "收银", "--stub", "stub.exe", "-o", "setup.exe" };
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back("product");
+    return args;
+}
+
+} // namespace
+
+TEST(CommandLine, names_default_from_the_product_name)
+{
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine(Base(), line, error)) << error;
+    const auto text = [&](InfoText t) { return line.writer.texts[static_cast<int>(t)]; };
+    EXPECT_EQ(text(InfoText::DisplayName), "收银");
+    EXPECT_EQ(text(InfoText::ClientName), "收银");
+    EXPECT_EQ(text(InfoText::ServerName), "收银服务器");
+    EXPECT_EQ(line.writer.postInstallFlags, 3);
+    EXPECT_EQ(line.writer.lzma.lc, 6);
+    EXPECT_EQ(line.writer.lzma.dictionarySize, 64u << 20);
+    EXPECT_EQ(line.writer.productFolder, "product");
+}
+
+TEST(CommandLine, options_set_their_values)
+{
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine(Base({ "--server-name", "S", "--flags", "0", "--chunk-size", "8M", "--dict", "1M", "--lc",
+                                        "3", "--lp", "1", "--pb", "0", "--level", "5", "--end-marker", "--threads", "2",
+                                        "--background", "bg.bmp", "-q" }),
+                                  line, error))
+        << error;
+    EXPECT_EQ(line.writer.texts[static_cast<int>(InfoText::ServerName)], "S");
+    EXPECT_EQ(line.writer.postInstallFlags, 0);
+    EXPECT_EQ(line.writer.chunkBytes, 8u << 20);
+    EXPECT_EQ(line.writer.lzma.dictionarySize, 1u << 20);
+    EXPECT_EQ(line.writer.lzma.lc, 3);
+    EXPECT_EQ(line.writer.lzma.lp, 1);
+    EXPECT_EQ(line.writer.lzma.pb, 0);
+    EXPECT_EQ(line.writer.lzma.level, 5);
+    EXPECT_TRUE(line.writer.lzma.endMarker);
+    EXPECT_EQ(line.writer.threads, 2u);
+    EXPECT_EQ(line.writer.backgroundPath, "bg.bmp");
+    EXPECT_TRUE(line.quiet);
+}
+
+TEST(CommandLine, nonsense_is_refused_with_a_reason)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* reason;
+    } cases[] = {
+        { { "--stub", "s", "-o", "o", "dir" }, "--product-name is required" },
+        { Base({ "--bogus" }), "unknown option --bogus" },
+        { Base({ "--lc", "9" }), "--lc takes a number from 0 to 8" },
+        { Base({ "--chunks", "255" }), "--chunks takes a number from 1 to 254" },
+        { Base({ "--flags", "4" }), "--flags takes a number from 0 to 3" },
+        { Base({ "--dict", "lots" }), "--dict takes a size" },
+        { Base({ "--chunks", "2", "--chunk-size", "1M" }), "not both" },
+        { Base({ "--client-name", "a\\b" }), "cannot be a Windows file name" },
+        { Base({ "--server-name", "x." }), "cannot be a Windows file name" },
+        { Base({ "--client-name", "Com3.exe" }), "cannot be a Windows file name" },
+        { Base({ "--client-name", "nul" }), "cannot be a Windows file name" },
+        { { "--product-name", "..", "--stub", "s", "-o", "o", "dir" }, "cannot be a Windows file name" },
+        { { "--product-name", "P", "--stub", "s", "-o", "o" }, "no product folder given" },
+        { { "--list" }, "--list takes one installer file" },
+        { { "--extract", "setup.exe" }, "--extract takes an installer file and a folder" },
+        { { "--product-name" }, "--product-name needs a value" },
+    };
+    for (const auto& c : cases) {
+        CommandLine line;
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(c.args, line, error)) << c.reason;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+TEST(CommandLine, list_and_extract_take_their_files)
+{
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({ "--extract", "setup.exe", "out" }, line, error));
+    EXPECT_EQ(line.command, pack::Command::Extract);
+    EXPECT_EQ(line.installerPath, "setup.exe");
+    EXPECT_EQ(line.extractFolder, "out");
+    ASSERT_TRUE(ParseCommandLine({ "--help" }, line, error));
+    EXPECT_EQ(line.command, pack::Command::Help);
+}

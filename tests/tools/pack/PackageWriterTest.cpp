@@ -1,0 +1,269 @@
+#include "tools/pack/PackageWriter.h"
+
+#include "common/ByteOrder.h"
+#include "common/NativeFiles.h"
+#include "common/TextEncoding.h"
+#include "package/ChunkDecompressor.h"
+#include "package/InfoBlock.h"
+#include "package/PackageReader.h"
+#include "package/RecordUnpacker.h"
+#include "tests/util/PackageFiles.h"
+#include "tests/util/RecordingProgressBar.h"
+#include "tests/util/ScratchFolder.h"
+#include "tests/util/TreeFiles.h"
+#include "tools/pack/SourceTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+using package::InfoText;
+using testutil::MakeFolders;
+using testutil::WriteFile;
+
+namespace {
+
+class PackageWriterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_source = m_folder.NativeChild("src");
+        ASSERT_TRUE(MakeFolders(m_folder.Native(), "src"));
+        ASSERT_TRUE(testutil::WriteBytes(m_folder.NativeChild("stub.exe"), std::vector<uint8_t>(1536, 0x4D)));
+        m_options.productFolder = m_source;
+        m_options.stubPath = m_folder.NativeChild("stub.exe");
+        m_options.outputPath = m_folder.NativeChild("setup.exe");
+        const char* texts[] = { "收银台", "收银系统", "收银系统服务器", "收银系统", "某某科技", "http://licence/", "2.0.1" };
+        for (int i = 0; i < package::kInfoTextCount; ++i)
+            m_options.texts[i] = texts[i];
+    }
+
+    // A tree with what real products have: nesting, empty files and folders, Chinese names, and a
+    // file larger than the dictionary.
+    void MakeTypicalTree()
+    {
+        ASSERT_TRUE(MakeFolders(m_source, "jre7/bin"));
+        ASSERT_TRUE(MakeFolders(m_source, "数据/报表/空"));
+        ASSERT_TRUE(MakeFolders(m_source, "jars"));
+        ASSERT_TRUE(WriteFile(m_source + "/jre7/bin/javaw.exe", testutil::NoisyBytes(300000, 1)));
+        ASSERT_TRUE(WriteFile(m_source + "/数据/账单.txt", "今日营业额 1234.50\n"));
+        ASSERT_TRUE(WriteFile(m_source + "/数据/报表/empty.log", ""));
+        ASSERT_TRUE(WriteFile(m_source + "/jars/RkServer_1.jar", testutil::NoisyBytes(50000, 2)));
+        ASSERT_TRUE(WriteFile(m_source + "/收银系统.exe", "client program"));
+        ASSERT_TRUE(WriteFile(m_source + "/Uninstall.exe", std::string(5000, 'u')));
+    }
+
+    bool Write(std::string& error)
+    {
+        pack::WriterReport report;
+        return pack::WriteInstaller(m_options, report, error);
+    }
+
+    std::string OutputAnsi() const { return m_folder.Ansi() + "setup.exe"; }
+
+    bool OutputExists() const { return files::OpenNative(m_options.outputPath, "rb") != nullptr; }
+
+    // Unpacks the written installer the way the install job does, below <scratch>\Install\.
+    void UnpackAll(bool mainPoint)
+    {
+        int32_t count = 0, total = 0, flags = 0;
+        PayloadChunkList chunks = LoadPayloadChunksFrom(OutputAnsi().c_str(), count, total, flags);
+        ASSERT_NE(chunks, nullptr);
+        std::string product;
+        ASSERT_TRUE(text::Utf8ToGbk(m_options.texts[static_cast<int>(InfoText::ProductName)], product));
+        const std::string base = m_folder.Ansi() + "Install\\" + product + "\\";
+        testutil::RecordingProgressBar progress;
+        int64_t unpacked = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            const PayloadChunk& chunk = *chunks[static_cast<size_t>(i)];
+            std::unique_ptr<uint8_t[]> decoded = DecompressChunk(chunk.data.get(), chunk.size);
+            ASSERT_NE(decoded, nullptr);
+            const int32_t size = ChunkUnpackedSize(chunk.data.get(), chunk.size);
+            unpacked += size;
+            ::testing::internal::CaptureStdout();
+            const int result = UnpackRecords(decoded.get(), size_t(size), base.c_str(), mainPoint);
+            ::testing::internal::GetCapturedStdout();
+            ASSERT_EQ(result, kUnpackOk);
+        }
+        EXPECT_EQ(unpacked, total);
+        EXPECT_GT(progress.Sum(), 2 * unpacked);
+        EXPECT_LT(progress.Sum(), 3 * unpacked);
+    }
+
+    std::string InstalledFolder() const { return m_folder.NativeChild("Install/收银系统"); }
+
+    testutil::ScratchFolder m_folder;
+    std::string m_source;
+    pack::WriterOptions m_options;
+};
+
+} // namespace
+
+TEST_F(PackageWriterTest, round_trip_gives_back_the_tree_byte_for_byte)
+{
+    MakeTypicalTree();
+    m_options.chunkCount = 3;
+    m_options.lzma.level = 5;
+    m_options.lzma.dictionarySize = 64 * 1024; // smaller than javaw.exe
+    pack::WriterReport report;
+    std::string error;
+    ASSERT_TRUE(pack::WriteInstaller(m_options, report, error)) << error;
+    EXPECT_EQ(report.chunks.size(), 3u);
+    EXPECT_EQ(report.files, 6u);
+    EXPECT_EQ(report.folders, 6u);
+    UnpackAll(true);
+    EXPECT_EQ(testutil::CompareTrees(m_source, InstalledFolder()), std::vector<std::string> {});
+}
+
+TEST_F(PackageWriterTest, layout_is_stub_background_chunks_info_locator_copy_and_two_zeros)
+{
+    MakeTypicalTree();
+    std::vector<uint8_t> bmp = testutil::Bytes("BM");
+    bmp.resize(720056, 0x11);
+    ASSERT_TRUE(testutil::WriteBytes(m_folder.NativeChild("bg.bmp"), bmp));
+    m_options.backgroundPath = m_folder.NativeChild("bg.bmp");
+    m_options.postInstallFlags = 1;
+    std::string error;
+    ASSERT_TRUE(Write(error)) << error;
+
+    const std::vector<uint8_t> file = testutil::ReadBytes(m_options.outputPath);
+    const uint32_t infoOffset = bytes::ReadBE32(file.data() + 80);
+    EXPECT_EQ(file[88], 1); // post-install flags
+    EXPECT_EQ(std::memcmp(file.data() + file.size() - 11, file.data() + 80, 9), 0);
+    EXPECT_EQ(file[file.size() - 2], 0);
+    EXPECT_EQ(file[file.size() - 1], 0);
+    EXPECT_EQ(file[0], 0x4D); // the stub is kept apart from the locator
+    EXPECT_EQ(file[79], 0x4D);
+    EXPECT_EQ(file[89], 0x4D);
+    EXPECT_EQ(std::memcmp(file.data() + 1536, bmp.data(), bmp.size()), 0);
+    EXPECT_EQ(bytes::ReadBE32(file.data() + infoOffset), 1536u + 720056u); // first chunk
+
+    PackageInfo info;
+    ReadPackageInfo(info, OutputAnsi().c_str());
+    std::string gbk;
+    ASSERT_TRUE(text::Utf8ToGbk("收银台", gbk));
+    EXPECT_EQ(info.displayName, gbk);
+    ASSERT_TRUE(text::Utf8ToGbk("收银系统服务器", gbk));
+    EXPECT_EQ(info.serverName, gbk);
+    EXPECT_EQ(info.url, "http://licence/");
+    EXPECT_EQ(info.backgroundSize, 720056);
+    EXPECT_EQ(info.spare1, static_cast<int64_t>(0x8000000000000000ull));
+}
+
+TEST_F(PackageWriterTest, default_settings_are_those_of_a_typical_package)
+{
+    MakeTypicalTree();
+    std::string error;
+    ASSERT_TRUE(Write(error)) << error;
+    int32_t count = 0, total = 0, flags = 0;
+    PayloadChunkList chunks = LoadPayloadChunksFrom(OutputAnsi().c_str(), count, total, flags);
+    ASSERT_NE(chunks, nullptr);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(flags, 3);
+    EXPECT_EQ(chunks[0]->data[4], 0x60);
+    // The dictionary shrinks to what the small chunk needs.
+    EXPECT_LE(bytes::ReadLE32(chunks[0]->data.get() + 5), 1u << 20);
+}
+
+TEST_F(PackageWriterTest, secondary_point_leaves_the_server_files_out)
+{
+    MakeTypicalTree();
+    ASSERT_TRUE(WriteFile(m_source + "/收银系统服务器.exe", "server program"));
+    std::string error;
+    ASSERT_TRUE(Write(error)) << error;
+    UnpackAll(false);
+    EXPECT_FALSE(files::OpenNative(InstalledFolder() + "/jars/RkServer_1.jar", "rb"));
+    EXPECT_FALSE(files::OpenNative(InstalledFolder() + "/收银系统服务器.exe", "rb"));
+    EXPECT_TRUE(files::OpenNative(InstalledFolder() + "/收银系统.exe", "rb"));
+}
+
+TEST_F(PackageWriterTest, refusals_name_the_problem_and_leave_no_output)
+{
+    MakeTypicalTree();
+    struct Case {
+        const char* what;
+        void (*change)(pack::WriterOptions&, const std::string& scratch);
+        const char* message;
+    } cases[] = {
+        { "too many chunks", [](pack::WriterOptions& o, const std::string&) { o.chunkCount = 255; }, "at most 254" },
+        { "info block too long",
+          [](pack::WriterOptions& o, const std::string&) { o.texts[static_cast<int>(InfoText::Publisher)] = std::string(1000, 'p'); },
+          "more than the 1024" },
+        { "text outside GBK", [](pack::WriterOptions& o, const std::string&) { o.texts[0] = "caf\xC3\xA9 \xF0\x9F\x98\x80"; },
+          "cannot be written in GBK" },
+        { "missing folder", [](pack::WriterOptions& o, const std::string& s) { o.productFolder = s + "/nothing"; },
+          "does not exist" },
+        { "missing stub", [](pack::WriterOptions& o, const std::string& s) { o.stubPath = s + "/nothing.exe"; },
+          "cannot open the stub" },
+        { "background that is no BMP", [](pack::WriterOptions& o, const std::string& s) { o.backgroundPath = s + "/stub.exe"; },
+          "is not a BMP file" },
+        { "bad LZMA settings", [](pack::WriterOptions& o, const std::string&) { o.lzma.lc = 9; }, "lc must be" },
+    };
+    for (const Case& c : cases) {
+        pack::WriterOptions saved = m_options;
+        c.change(m_options, m_folder.Native());
+        std::string error;
+        EXPECT_FALSE(Write(error)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+        EXPECT_FALSE(OutputExists()) << c.what;
+        m_options = saved;
+    }
+}
+
+TEST_F(PackageWriterTest, stub_shorter_than_the_locator_is_refused)
+{
+    ASSERT_TRUE(testutil::WriteBytes(m_options.stubPath, std::vector<uint8_t>(88, 0)));
+    std::string error;
+    EXPECT_FALSE(Write(error));
+    EXPECT_NE(error.find("shorter than 89 bytes"), std::string::npos) << error;
+    ASSERT_TRUE(testutil::WriteBytes(m_options.stubPath, std::vector<uint8_t>(89, 0)));
+    EXPECT_TRUE(Write(error)) << error;
+}
+
+TEST_F(PackageWriterTest, file_name_outside_gbk_is_named_in_the_error)
+{
+    ASSERT_TRUE(MakeFolders(m_source, "docs"));
+    ASSERT_TRUE(WriteFile(m_source + "/docs/caf\xC3\xA9-\xE2\x82\xAC-\xF0\x9F\x98\x80.txt", "x"));
+    std::string error;
+    EXPECT_FALSE(Write(error));
+    EXPECT_NE(error.find("/docs/caf\xC3\xA9-"), std::string::npos) << error;
+    EXPECT_FALSE(OutputExists());
+}
+
+#ifndef _WIN32
+// Linux folders can hold both; on Windows they would overwrite each other.
+TEST_F(PackageWriterTest, names_differing_only_in_case_are_refused)
+{
+    ASSERT_TRUE(MakeFolders(m_source, "web"));
+    ASSERT_TRUE(WriteFile(m_source + "/web/Index.html", "a"));
+    ASSERT_TRUE(WriteFile(m_source + "/web/index.html", "b"));
+    std::string error;
+    EXPECT_FALSE(Write(error));
+    EXPECT_NE(error.find("\"/web/Index.html\" and \"/web/index.html\" differ only in letter case"), std::string::npos)
+        << error;
+    EXPECT_FALSE(OutputExists());
+}
+
+TEST_F(PackageWriterTest, unreadable_entry_is_named)
+{
+    ASSERT_EQ(::symlink("/nonexistent/target", (m_source + "/dangling").c_str()), 0);
+    std::string error;
+    EXPECT_FALSE(Write(error));
+    EXPECT_NE(error.find(m_source + "/dangling"), std::string::npos) << error;
+    EXPECT_FALSE(OutputExists());
+}
+#endif
+
+TEST(FoldCase, folds_the_letters_gbk_holds)
+{
+    EXPECT_EQ(pack::FoldCase("Index.HTML"), "index.html");
+    EXPECT_EQ(pack::FoldCase("ÀÉ"), "àé");
+    EXPECT_EQ(pack::FoldCase("ΑΩ"), "αω");
+    EXPECT_EQ(pack::FoldCase("ДЯЁ"), "дяё");
+    EXPECT_EQ(pack::FoldCase("ＡＢ"), "ａｂ");
+    EXPECT_EQ(pack::FoldCase("收银"), "收银");
+}

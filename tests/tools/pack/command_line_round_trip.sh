@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Packs a small product with mkinstaller, lists and extracts it, and compares the trees.
+set -euo pipefail
+mkinstaller=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export LC_ALL=C.UTF-8
+
+mkdir -p "$work/src/收银/jars" "$work/src/empty"
+printf 'client' > "$work/src/收银/收银.exe"
+printf 'server' > "$work/src/收银/收银服务器.exe"
+: > "$work/src/收银/jars/none.dat"
+head -c 200000 /dev/urandom > "$work/src/收银/jars/RkServer_1.jar"
+head -c 89 /dev/zero > "$work/stub.exe"
+
+"$mkinstaller" --product-name 收银 --publisher 商户 --licence-url http://x/ --version 1.0 --chunks 2 \
+  --stub "$work/stub.exe" -o "$work/setup.exe" "$work/src" > "$work/pack.log"
+grep -q 'setup.exe: 4 files, 3 folders' "$work/pack.log" || { cat "$work/pack.log"; exit 1; }
+
+"$mkinstaller" --list "$work/setup.exe" > "$work/list.txt"
+grep -q '^product name     收银$' "$work/list.txt"
+grep -q '^server program   收银服务器$' "$work/list.txt"
+grep -q 'file /收银/jars/RkServer_1.jar  200000' "$work/list.txt"
+grep -q '^chunks           2, from offset 89$' "$work/list.txt"
+
+"$mkinstaller" --extract "$work/setup.exe" "$work/out" > /dev/null
+diff -r "$work/src" "$work/out"
+
+# Bad usage exits with 2, failures with 1, and a failure leaves no output behind.
+set +e
+"$mkinstaller" --no-such-option 2>/dev/null; [ $? -eq 2 ] || exit 1
+"$mkinstaller" --product-name 'a/b' --stub "$work/stub.exe" -o "$work/bad.exe" "$work/src" 2>/dev/null; [ $? -eq 2 ] || exit 1
+head -c 88 /dev/zero > "$work/short.exe"
+"$mkinstaller" --product-name P --stub "$work/short.exe" -o "$work/bad.exe" "$work/src" 2>"$work/err.txt"; [ $? -eq 1 ] || exit 1
+grep -q 'shorter than 89 bytes' "$work/err.txt"
+[ ! -e "$work/bad.exe" ] || exit 1
+"$mkinstaller" --list "$work/short.exe" 2>/dev/null; [ $? -eq 1 ] || exit 1
+echo "command line round trip: ok"
