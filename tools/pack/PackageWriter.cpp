@@ -273,6 +273,7 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
     }
     const bool written = WritePackage(out.get(), parts, error);
     report.outputSize = written ? static_cast<uint64_t>(std::ftell(out.get())) : 0;
+    report.packageSize = written ? report.outputSize - parts.stub.size() : 0;
     const bool closed = std::fclose(out.release()) == 0;
     if (!written || !closed || !files::RenameNativeFile(temporary, options.outputPath)) {
         if (written && error.empty())

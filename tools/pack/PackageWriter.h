@@ -30,6 +30,7 @@ struct WriterReport {
     uint64_t folders = 0;
     uint64_t totalUnpacked = 0;
     uint64_t outputSize = 0;
+    uint64_t packageSize = 0; // what was appended to the stub
     unsigned threads = 0;
     struct Chunk {
         uint64_t unpacked = 0;

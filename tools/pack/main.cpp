@@ -58,11 +58,13 @@ int Pack(const pack::CommandLine& command)
         return kExitFailed;
     }
     if (!command.quiet) {
-        std::printf("%s: %llu files, %llu folders, %llu bytes in %zu chunks on %u threads -> %llu bytes (%.1f%%)\n",
+        std::printf("%s: %llu files, %llu folders, %llu bytes in %zu chunks on %u threads; package %llu bytes "
+                    "(%.1f%%), installer %llu bytes\n",
                     command.writer.outputPath.c_str(), (unsigned long long)report.files,
                     (unsigned long long)report.folders, (unsigned long long)report.totalUnpacked, report.chunks.size(),
-                    report.threads, (unsigned long long)report.outputSize,
-                    report.totalUnpacked ? 100.0 * double(report.outputSize) / double(report.totalUnpacked) : 0.0);
+                    report.threads, (unsigned long long)report.packageSize,
+                    report.totalUnpacked ? 100.0 * double(report.packageSize) / double(report.totalUnpacked) : 0.0,
+                    (unsigned long long)report.outputSize);
     }
     return kExitOk;
 }
