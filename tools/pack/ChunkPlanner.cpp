@@ -14,10 +14,12 @@ namespace {
 
 constexpr size_t kSampleSize = 64 * 1024;
 constexpr int kSamplesPerFile = 3;
-// Deflate at its fastest level leaves about a third more than LZMA does.
-constexpr double kLzmaToDeflate = 0.75;
-// Decoding cost of one compressed byte relative to one output byte.
-constexpr double kCompressedByteWeight = 3.0;
+// LZMA's ratio from deflate's fastest one, fitted on text (0.30 to 0.15), programs (0.45 to 0.28)
+// and compressed files (1 to 1).
+constexpr double kDeflateToLzmaExponent = 1.6;
+// Measured with bench/package_bench.sh: LZMA decoding takes about 0.108 s per compressed MB and
+// 0.001 s per output MB, so the compressed size is nearly all of the work.
+constexpr double kOutputByteWeight = 0.01;
 // Every chunk repeats the product folder's record.
 const uint64_t kRootRecordBytes = RecordStreamBuilder::DirectoryRecordSize(0);
 constexpr uint64_t kEndRecordBytes = 1;
@@ -63,8 +65,8 @@ bool EstimateDecodeWork(const SourceEntry& file, double& cost)
             return false;
         ratioSum += DeflateRatio(sample);
     }
-    const double ratio = std::min(1.0, kLzmaToDeflate * ratioSum / samples);
-    cost = double(file.size) * (1.0 + kCompressedByteWeight * ratio);
+    const double ratio = std::pow(ratioSum / samples, kDeflateToLzmaExponent);
+    cost = double(file.size) * (kOutputByteWeight + ratio);
     return true;
 }
 
@@ -72,32 +74,34 @@ std::vector<ChunkPlan> PlanChunks(const std::vector<SourceEntry>& entries, const
                                   size_t chunkCount)
 {
     std::vector<ChunkPlan> plans;
-    double total = 0;
+    double remaining = 0; // work not yet in a closed chunk
     for (double w : work)
-        total += w;
+        remaining += w;
     chunkCount = std::max<size_t>(1, chunkCount);
 
     ChunkPlan current;
     current.firstEntry = 1;
-    double done = 0; // work of the chunks already closed and of the current one
     auto close = [&](size_t end) {
         current.endEntry = end;
         current.streamSize += kRootRecordBytes + kEndRecordBytes;
+        remaining -= current.work;
         plans.push_back(current);
         current = ChunkPlan {};
         current.firstEntry = end;
     };
+    // The work still to place, spread over the chunks still to fill: a file far above the mean
+    // gets a chunk of its own and the rest is shared out anew.
+    auto target = [&] { return remaining / double(chunkCount - plans.size()); };
+    auto moreChunks = [&] { return plans.size() + 1 < chunkCount; };
     for (size_t i = 1; i < entries.size(); ++i) {
         const double w = work[i];
-        const double boundary = total * double(plans.size() + 1) / double(chunkCount);
-        const bool lastChunk = plans.size() + 1 == chunkCount;
-        // Close the chunk before this file when that lands nearer the boundary than after it.
-        if (!lastChunk && w > 0 && current.work > 0 && done + w > boundary && boundary - done < done + w - boundary)
+        // Close the chunk before this file when that lands nearer the target than after it.
+        if (moreChunks() && w > 0 && current.work > 0 && current.work + w > target() &&
+            target() - current.work < current.work + w - target())
             close(i);
         current.streamSize += RecordBytes(entries[i]);
         current.work += w;
-        done += w;
-        if (!lastChunk && w > 0 && done >= boundary)
+        if (moreChunks() && w > 0 && current.work >= target())
             close(i + 1);
     }
     if (current.firstEntry < entries.size() || plans.empty())

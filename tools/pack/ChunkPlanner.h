@@ -19,11 +19,10 @@ struct ChunkPlan {
 // Bytes of record stream a typical chunk holds when the user asks for no particular chunking.
 constexpr uint64_t kDefaultChunkBytes = 32ull << 20;
 
-// Estimated decoding work of a file, in "bytes of well-compressible text": LZMA decodes poorly
-// compressible data (jars, images) at about 28 MB/s and text at about 70 MB/s, and its time goes
-// mostly with the compressed bits, so a file weighs its size × (1 + 3 × compressed ratio), the
-// ratio estimated by deflating samples of it. `cost` receives the result; false when the file
-// cannot be read.
+// Estimated decoding work of a file. LZMA's decoding time goes almost wholly with the compressed
+// bits (text decodes at about 70 MB/s of output, jars at a third of that or less), so a file
+// weighs about its compressed size: its size × (0.01 + LZMA ratio), the ratio estimated by
+// deflating samples of it. `cost` receives the result; false when the file cannot be read.
 bool EstimateDecodeWork(const SourceEntry& file, double& cost);
 
 // Splits the entries into `chunkCount` runs of similar decoding work (fewer when there are too few

@@ -1,0 +1,107 @@
+// Times the installer's own path over a real installer file: load every chunk, then per chunk
+// decode and unpack, as the install job does. Prints MB/s of decoded output for each step, the
+// time of each chunk's decoding (how even the chunking is) and the process's peak memory.
+//
+//   install_path_bench SETUP.exe TARGET_FOLDER
+#include "common/FileSystem.h"
+#include "package/ChunkDecompressor.h"
+#include "package/PackageReader.h"
+#include "package/RecordUnpacker.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#else
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double PeakMegabytes()
+{
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters {};
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters);
+    return double(counters.PeakWorkingSetSize) / 1e6;
+#else
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) * 1024 / 1e6;
+#endif
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: install_path_bench SETUP.exe TARGET_FOLDER\n");
+        return 2;
+    }
+    std::string installer, target;
+    if (!files::NativeToAnsiPath(argv[1], installer) || !files::NativeToAnsiPath(argv[2], target))
+        return 2;
+    target += "\\";
+    std::freopen(
+#ifdef _WIN32
+        "NUL",
+#else
+        "/dev/null",
+#endif
+        "w", stdout); // the unpacker's diagnostic lines
+
+    auto start = std::chrono::steady_clock::now();
+    int32_t count = 0, total = 0, flags = 0;
+    PayloadChunkList chunks = LoadPayloadChunksFrom(installer.c_str(), count, total, flags);
+    if (!chunks) {
+        std::fprintf(stderr, "damaged installer\n");
+        return 1;
+    }
+    const double loadSeconds = Seconds(start);
+
+    double decodeSeconds = 0, unpackSeconds = 0, slowest = 0, fastest = 1e9;
+    std::vector<double> chunkSeconds;
+    for (int32_t i = 0; i < count; ++i) {
+        const PayloadChunk& chunk = *chunks[static_cast<size_t>(i)];
+        start = std::chrono::steady_clock::now();
+        std::unique_ptr<uint8_t[]> decoded = DecompressChunk(chunk.data.get(), chunk.size);
+        const double d = Seconds(start);
+        if (!decoded) {
+            std::fprintf(stderr, "chunk %d cannot be decoded\n", i);
+            return 1;
+        }
+        decodeSeconds += d;
+        chunkSeconds.push_back(d);
+        slowest = std::max(slowest, d);
+        fastest = std::min(fastest, d);
+        start = std::chrono::steady_clock::now();
+        const int result = UnpackRecords(decoded.get(), size_t(ChunkUnpackedSize(chunk.data.get(), chunk.size)),
+                                         target.c_str(), true);
+        unpackSeconds += Seconds(start);
+        if (result != kUnpackOk) {
+            std::fprintf(stderr, "chunk %d cannot be unpacked\n", i);
+            return 1;
+        }
+    }
+    const double megabytes = double(total) / 1e6;
+    std::fprintf(stderr, "chunks %d, unpacked %.1f MB\n", count, megabytes);
+    std::fprintf(stderr, "load    %6.2f s\n", loadSeconds);
+    std::fprintf(stderr, "decode  %6.2f s  %6.1f MB/s\n", decodeSeconds, megabytes / decodeSeconds);
+    std::fprintf(stderr, "unpack  %6.2f s  %6.1f MB/s\n", unpackSeconds, megabytes / unpackSeconds);
+    std::fprintf(stderr, "chunk decode times: fastest %.2f s, slowest %.2f s (ratio %.2f):", fastest, slowest,
+                 slowest / fastest);
+    for (double s : chunkSeconds)
+        std::fprintf(stderr, " %.2f", s);
+    std::fprintf(stderr, "\npeak memory %.0f MB\n", PeakMegabytes());
+    return 0;
+}
