@@ -15,20 +15,26 @@ void* Allocate(void*, size_t size) { return size == 0 ? nullptr : std::malloc(si
 void Free(void*, void* address) { std::free(address); }
 ISzAlloc g_allocator = { Allocate, Free };
 
-// The SDK calls back with the input consumed so far; we add the growth to the shared counter.
+// The SDK calls back with the input consumed and the output written so far.
 struct ProgressRelay {
     ICompressProgress vtable;
-    std::atomic<uint64_t>* counter;
+    EncodeObserver observer;
     uint64_t reported;
+
+    void Report(uint64_t input, uint64_t output)
+    {
+        if (observer.inputDone && input > reported)
+            observer.inputDone->fetch_add(input - reported, std::memory_order_relaxed);
+        reported = input;
+        if (observer.trace)
+            observer.trace->push_back({ input, output });
+    }
 };
 
-SRes RelayProgress(void* p, UInt64 inSize, UInt64)
+SRes RelayProgress(void* p, UInt64 inSize, UInt64 outSize)
 {
-    auto* relay = static_cast<ProgressRelay*>(p);
-    if (relay->counter && inSize != static_cast<UInt64>(-1) && inSize > relay->reported) {
-        relay->counter->fetch_add(inSize - relay->reported, std::memory_order_relaxed);
-        relay->reported = inSize;
-    }
+    if (inSize != static_cast<UInt64>(-1) && outSize != static_cast<UInt64>(-1))
+        static_cast<ProgressRelay*>(p)->Report(inSize, outSize);
     return SZ_OK;
 }
 
@@ -66,7 +72,7 @@ const char* LzmaSettings::Problem() const
 }
 
 bool EncodeChunk(const uint8_t* stream, size_t size, const LzmaSettings& settings, std::vector<uint8_t>& chunk,
-                 std::atomic<uint64_t>* inputDone)
+                 const EncodeObserver& observer)
 {
     EncoderHandle encoder;
     if (!encoder.get())
@@ -91,14 +97,15 @@ bool EncodeChunk(const uint8_t* stream, size_t size, const LzmaSettings& setting
     if (LzmaEnc_WriteProperties(encoder.get(), chunk.data() + 4, &propsSize) != SZ_OK)
         return false;
 
-    ProgressRelay relay { { RelayProgress }, inputDone, 0 };
+    ProgressRelay relay { { RelayProgress }, observer, 0 };
+    if (observer.trace)
+        observer.trace->clear();
     SizeT packedSize = chunk.size() - header;
     const SRes result = LzmaEnc_MemEncode(encoder.get(), chunk.data() + header, &packedSize, stream, size,
                                           props.writeEndMark, &relay.vtable, &g_allocator, &g_allocator);
     if (result != SZ_OK)
         return false;
-    if (inputDone && size > relay.reported)
-        inputDone->fetch_add(size - relay.reported, std::memory_order_relaxed);
+    relay.Report(size, packedSize);
     chunk.resize(header + packedSize);
     return true;
 }

@@ -20,10 +20,21 @@ struct LzmaSettings {
     const char* Problem() const;
 };
 
+// How far the encoder had got: input bytes consumed and compressed bytes written by then.
+struct EncodeTracePoint {
+    uint64_t input = 0;
+    uint64_t output = 0;
+};
+
+// What the caller wants to see of an encoding in progress; both are optional.
+struct EncodeObserver {
+    std::atomic<uint64_t>* inputDone = nullptr; // grows by the input consumed, from any thread
+    std::vector<EncodeTracePoint>* trace = nullptr; // a point about every 32 KiB of input, and the end
+};
+
 // Compresses one record stream into a stored chunk: unpacked size (BE32), the 5 LZMA properties
-// bytes and the raw LZMA data. `inputDone`, when given, grows by the input bytes consumed as the
-// encoder goes. False when the encoder fails (out of memory).
+// bytes and the raw LZMA data. False when the encoder fails (out of memory).
 bool EncodeChunk(const uint8_t* stream, size_t size, const LzmaSettings& settings, std::vector<uint8_t>& chunk,
-                 std::atomic<uint64_t>* inputDone = nullptr);
+                 const EncodeObserver& observer = {});
 
 } // namespace pack

@@ -18,8 +18,7 @@ constexpr int kSamplesPerFile = 3;
 // and compressed files (1 to 1).
 constexpr double kDeflateToLzmaExponent = 1.6;
 // Measured with bench/package_bench.sh: LZMA decoding takes about 0.108 s per compressed MB and
-// 0.001 s per output MB, so the compressed size is nearly all of the work.
-constexpr double kOutputByteWeight = 0.01;
+// 0.001 s per output MB, so the compressed size is nearly all of the work (kOutputByteWeight).
 // Every chunk repeats the product folder's record.
 const uint64_t kRootRecordBytes = RecordStreamBuilder::DirectoryRecordSize(0);
 constexpr uint64_t kEndRecordBytes = 1;

@@ -16,6 +16,9 @@ struct ChunkPlan {
     double work = 0;      // estimated decoding work
 };
 
+// Work of one output byte beside its compressed bytes (see EstimateDecodeWork).
+constexpr double kOutputByteWeight = 0.01;
+
 // Bytes of record stream a typical chunk holds when the user asks for no particular chunking.
 constexpr uint64_t kDefaultChunkBytes = 32ull << 20;
 

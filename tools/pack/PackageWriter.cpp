@@ -96,71 +96,64 @@ bool BuildStream(const std::vector<SourceEntry>& entries, const ChunkPlan& plan,
     return true;
 }
 
-// Compresses every planned chunk on a pool of threads; the first failure stops the rest.
-class ParallelEncoder {
+// Runs a job per chunk on a pool of threads, reporting progress from the calling thread; the first
+// failure stops the jobs not yet started.
+class ChunkPool {
 public:
-    ParallelEncoder(const std::vector<SourceEntry>& entries, const std::vector<ChunkPlan>& plans,
-                    const LzmaSettings& settings)
-        : m_entries(entries), m_plans(plans), m_settings(settings), m_chunks(plans.size())
-    {
-    }
+    using Job = std::function<std::string(size_t index, std::atomic<uint64_t>& inputDone)>;
 
-    bool Run(unsigned threads, uint64_t totalBytes, const ProgressCallback& progress, std::string& error)
+    static bool Run(size_t count, unsigned threads, const Job& job, const char* phase, uint64_t totalBytes,
+                    const ProgressCallback& progress, std::string& error)
     {
-        std::vector<std::thread> pool;
+        ChunkPool pool(count, job);
+        std::vector<std::thread> workers;
         for (unsigned i = 0; i < threads; ++i)
-            pool.emplace_back([this] { Work(); });
+            workers.emplace_back([&pool] { pool.Work(); });
         {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            while (m_running > 0 || m_next < m_plans.size()) {
-                m_changed.wait_for(lock, std::chrono::milliseconds(200));
+            std::unique_lock<std::mutex> lock(pool.m_mutex);
+            while (pool.m_running > 0 || pool.m_next < count) {
+                pool.m_changed.wait_for(lock, std::chrono::milliseconds(200));
                 if (progress)
-                    progress(m_inputDone.load(std::memory_order_relaxed), totalBytes);
+                    progress(phase, pool.m_inputDone.load(std::memory_order_relaxed), totalBytes);
             }
         }
-        for (std::thread& thread : pool)
-            thread.join();
+        for (std::thread& worker : workers)
+            worker.join();
         if (progress)
-            progress(m_inputDone.load(), totalBytes);
-        error = m_error;
-        return m_error.empty();
+            progress(phase, pool.m_inputDone.load(), totalBytes);
+        error = pool.m_error;
+        return error.empty();
     }
 
-    std::vector<std::vector<uint8_t>>& Chunks() { return m_chunks; }
-
 private:
+    ChunkPool(size_t count, const Job& job) : m_count(count), m_job(job) {}
+
     void Work()
     {
         for (;;) {
             size_t index = 0;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                if (m_next >= m_plans.size() || !m_error.empty())
-                    return Finish(lock);
+                if (m_next >= m_count) {
+                    m_changed.notify_all();
+                    return;
+                }
                 index = m_next++;
                 ++m_running;
             }
-            std::string error;
-            std::vector<uint8_t> stream;
-            if (BuildStream(m_entries, m_plans[index], stream, error) &&
-                !EncodeChunk(stream.data(), stream.size(), m_settings, m_chunks[index], &m_inputDone))
-                error = "out of memory while compressing chunk " + std::to_string(index);
+            const std::string error = m_job(index, m_inputDone);
             std::lock_guard<std::mutex> lock(m_mutex);
             --m_running;
             if (!error.empty() && m_error.empty()) {
                 m_error = error;
-                m_next = m_plans.size();
+                m_next = m_count;
             }
             m_changed.notify_all();
         }
     }
 
-    void Finish(std::lock_guard<std::mutex>&) { m_changed.notify_all(); }
-
-    const std::vector<SourceEntry>& m_entries;
-    const std::vector<ChunkPlan>& m_plans;
-    const LzmaSettings& m_settings;
-    std::vector<std::vector<uint8_t>> m_chunks;
+    const size_t m_count;
+    const Job& m_job;
     std::atomic<uint64_t> m_inputDone { 0 };
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -168,6 +161,52 @@ private:
     unsigned m_running = 0;
     std::string m_error;
 };
+
+// Compressed bytes the trace shows for the stream range [from, to), by linear interpolation.
+double TracedOutput(const std::vector<EncodeTracePoint>& trace, uint64_t from, uint64_t to)
+{
+    auto at = [&](uint64_t position) {
+        auto next = std::lower_bound(trace.begin(), trace.end(), position,
+                                     [](const EncodeTracePoint& p, uint64_t value) { return p.input < value; });
+        if (next == trace.end())
+            return trace.empty() ? 0.0 : double(trace.back().output);
+        const EncodeTracePoint before = next == trace.begin() ? EncodeTracePoint {} : *(next - 1);
+        if (next->input == before.input)
+            return double(next->output);
+        const double share = double(position - before.input) / double(next->input - before.input);
+        return double(before.output) + share * double(next->output - before.output);
+    };
+    return std::max(0.0, at(to) - at(from));
+}
+
+// Measures each file's share of the compressed stream with a quick pass over the chunks as first
+// planned, so that the final plan balances what the estimate from samples could not see: how much
+// files of one kind shrink together.
+bool MeasureWork(const std::vector<SourceEntry>& entries, const std::vector<ChunkPlan>& plans,
+                 const LzmaSettings& settings, unsigned threads, uint64_t totalBytes, const ProgressCallback& progress,
+                 std::vector<double>& work, std::string& error)
+{
+    LzmaSettings quick = settings;
+    quick.level = 1;
+    const ChunkPool::Job measure = [&](size_t index, std::atomic<uint64_t>& inputDone) -> std::string {
+        std::string problem;
+        std::vector<uint8_t> stream, chunk;
+        std::vector<EncodeTracePoint> trace;
+        if (!BuildStream(entries, plans[index], stream, problem))
+            return problem;
+        if (!EncodeChunk(stream.data(), stream.size(), quick, chunk, { &inputDone, &trace }))
+            return "out of memory while measuring chunk " + std::to_string(index);
+        uint64_t offset = RecordStreamBuilder::DirectoryRecordSize(0);
+        for (size_t i = plans[index].firstEntry; i < plans[index].endEntry; ++i) {
+            const uint64_t end = offset + RecordBytes(entries[i]);
+            if (!entries[i].isDirectory)
+                work[i] = kOutputByteWeight * double(entries[i].size) + TracedOutput(trace, offset, end);
+            offset = end;
+        }
+        return {};
+    };
+    return ChunkPool::Run(plans.size(), threads, measure, "measuring", totalBytes, progress, error);
+}
 
 unsigned ChooseThreads(const WriterOptions& options, const std::vector<ChunkPlan>& plans)
 {
@@ -250,13 +289,27 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
                 std::to_string(package::kMaxChunkCount);
         return false;
     }
-    const std::vector<ChunkPlan> plans = PlanChunks(entries, work, chunkCount);
-
+    std::vector<ChunkPlan> plans = PlanChunks(entries, work, chunkCount);
     report.threads = ChooseThreads(options, plans);
-    ParallelEncoder encoder(entries, plans, options.lzma);
-    if (!encoder.Run(report.threads, treeBytes, progress, error))
+    if (plans.size() > 1) {
+        if (!MeasureWork(entries, plans, options.lzma, report.threads, treeBytes, progress, work, error))
+            return false;
+        plans = PlanChunks(entries, work, chunkCount);
+        report.threads = ChooseThreads(options, plans);
+    }
+
+    parts.chunks.resize(plans.size());
+    const ChunkPool::Job compress = [&](size_t index, std::atomic<uint64_t>& inputDone) -> std::string {
+        std::string problem;
+        std::vector<uint8_t> stream;
+        if (!BuildStream(entries, plans[index], stream, problem))
+            return problem;
+        if (!EncodeChunk(stream.data(), stream.size(), options.lzma, parts.chunks[index], { &inputDone, nullptr }))
+            return "out of memory while compressing chunk " + std::to_string(index);
+        return {};
+    };
+    if (!ChunkPool::Run(plans.size(), report.threads, compress, "compressing", treeBytes, progress, error))
         return false;
-    parts.chunks = std::move(encoder.Chunks());
     for (size_t i = 0; i < plans.size(); ++i) {
         report.totalUnpacked += plans[i].streamSize;
         report.chunks.push_back({ plans[i].streamSize, parts.chunks[i].size(), plans[i].work });

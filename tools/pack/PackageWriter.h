@@ -40,8 +40,9 @@ struct WriterReport {
     std::vector<Chunk> chunks;
 };
 
-// Called now and then with the record-stream bytes compressed so far and the total.
-using ProgressCallback = std::function<void(uint64_t done, uint64_t total)>;
+// Called now and then with the phase ("measuring", "compressing"), the record-stream bytes it has
+// done so far and the total.
+using ProgressCallback = std::function<void(const char* phase, uint64_t done, uint64_t total)>;
 
 // Makes the installer. False with a message when anything cannot be read, does not fit the format
 // or cannot be written; no output file is left behind then.

@@ -42,6 +42,15 @@ void TerminalProgress::Update(uint64_t done, uint64_t total)
     m_drawn = true;
 }
 
+void TerminalProgress::Update(const char* label, uint64_t done, uint64_t total)
+{
+    if (label != m_label) {
+        m_label = label;
+        m_lastPermille = -1;
+    }
+    Update(done, total);
+}
+
 void TerminalProgress::Clear()
 {
     if (m_drawn) {

@@ -15,6 +15,8 @@ public:
     TerminalProgress& operator=(const TerminalProgress&) = delete;
 
     void Update(uint64_t done, uint64_t total);
+    // The same under another label, such as the writer's current phase.
+    void Update(const char* label, uint64_t done, uint64_t total);
     // Clears the line, so a summary or an error starts on a clean one.
     void Clear();
 

@@ -51,7 +51,7 @@ int Pack(const pack::CommandLine& command)
     pack::WriterReport report;
     std::string error;
     const bool ok = pack::WriteInstaller(command.writer, report, error,
-                                         [&](uint64_t done, uint64_t total) { terminal.Update(done, total); });
+                                         [&](const char* phase, uint64_t done, uint64_t total) { terminal.Update(phase, done, total); });
     terminal.Clear();
     if (!ok) {
         std::fprintf(stderr, "mkinstaller: %s\n", error.c_str());
