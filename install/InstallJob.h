@@ -1,0 +1,37 @@
+#pragma once
+
+#include "install/InstallPlatform.h"
+#include "package/PackageInfo.h"
+
+#include <cstdint>
+#include <string>
+
+// How a job ended; the user sees only the message (or the installed product).
+enum class InstallOutcome { Installed, ServerRunning, ClientRunning, BothRunning, DiskTooSmall, Damaged, Failed };
+
+// The extraction's result codes: 0 success, 1 a chunk failed to unpack, 2 a chunk failed to decode.
+// Both failures show the same message.
+constexpr int kExtractOk = 0;
+constexpr int kExtractUnpackFailed = 1;
+constexpr int kExtractDecodeFailed = 2;
+
+// Less free space than this on the target disk refuses the installation.
+constexpr int32_t kMinFreeMegabytes = 180;
+
+// The whole installation after the install button: refuse while the client or server runs, check
+// the free space, extract every chunk below the product folder, register and end the process; or
+// clear `installing`, switch back to the pre-install panel and show why. Runs on the job's thread.
+InstallOutcome RunInstallJob(PackageInfo& info, InstallPlatform& platform);
+
+// The root whose free space is asked for: the folder text up to and including its first "\" or
+// "/", or all of it without one. False when that does not fit the 1024-byte root buffer.
+bool VolumeRoot(const std::string& folder, std::string& root);
+
+// Free bytes as whole megabytes, held in a signed 32-bit count (larger volumes are shown as the
+// largest count rather than wrapping round to a small one).
+int32_t FreeMegabytes(uint64_t freeBytes);
+
+// Which programs run: 1 the server (a module path containing the server text), 2 the client, 3
+// both. Each module counts once, the server test first.
+int RunningPrograms(const std::vector<std::vector<std::string>>& processModules, const char* clientText,
+                    const char* serverText);

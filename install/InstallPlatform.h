@@ -1,0 +1,57 @@
+#pragma once
+// The services of the operating system that the install job and the registration steps use. The
+// decisions (what counts as running, how much space is enough, the order of the steps, the paths)
+// live in InstallJob and Registration; an implementation of this interface only carries out
+// plain requests. Win32InstallPlatform is the real one.
+
+#include "package/PayloadChunk.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// How a started program's window shows.
+enum class ShowState { Normal = 1, Maximised = 3 };
+
+enum class SpecialFolder { Desktop, CommonPrograms, ProgramFiles };
+
+// One uninstall-entry value: its name and its text.
+using RegistryValue = std::pair<const char*, std::string>;
+
+class InstallPlatform {
+public:
+    // --- install job ---
+    // For every process that could be opened, the file names of its first 256 modules (each cut
+    // to 259 bytes). A failed snapshot gives none.
+    virtual std::vector<std::vector<std::string>> ProcessModuleNames() = 0;
+    // Total free bytes of the volume holding `root` (not just the caller's quota). False when the
+    // query fails.
+    virtual bool FreeBytes(const char* root, uint64_t& freeBytes) = 0;
+    // The package's chunks, or null when it is unusable (LoadPayloadChunks on the real platform).
+    virtual PayloadChunkList LoadChunks(int32_t& count, int32_t& totalUnpacked, int32_t& postInstallFlags) = 0;
+    // An information box with one OK button and no owner window; returns when it is closed.
+    virtual void ShowMessage(const char* text, const char* caption) = 0;
+    // Ends the whole process. A test platform records the code and returns.
+    virtual void EndProcess(int exitCode) = 0;
+
+    // --- registration ---
+    // The folder's path, or empty when it cannot be looked up.
+    virtual std::string FolderPath(SpecialFolder which) = 0;
+    virtual void BeginShellObjects() = 0; // per-thread component object system, single-threaded
+    virtual void EndShellObjects() = 0;
+    // Saves a shortcut file at `linkPath` pointing at `target`; working directory and description
+    // may be null. False when it was not saved.
+    virtual bool SaveShortcut(const char* linkPath, const char* target, const char* workingDirectory,
+                              const char* description) = 0;
+    virtual void CreateFolder(const char* path) = 0; // an existing folder or a failure is ignored
+    // Creates or opens the key below the local-machine root and writes the values in order; when
+    // the key cannot be created nothing is written. False then.
+    virtual bool WriteUninstallEntry(const char* key, const std::vector<RegistryValue>& values) = 0;
+    // Starts a program through the shell's "open" verb with empty parameters.
+    virtual void OpenProgram(const char* path, const char* workingDirectory, ShowState show) = 0;
+    virtual std::string OwnExecutablePath() = 0;
+
+protected:
+    ~InstallPlatform() = default;
+};

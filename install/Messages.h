@@ -1,0 +1,52 @@
+#pragma once
+// Every fixed text and path format of the installation workflow, in one table. Texts are GBK
+// (the installer's ANSI code page), written as bytes so that every compiler produces the same;
+// the UTF-8 reading stands above each.
+
+namespace messages {
+
+// "%s服务正在运行，请退出服务后安装" — the server is running; with productName
+inline constexpr char kMsgServerRunning[] = "%s\xB7\xFE\xCE\xF1\xD5\xFD\xD4\xDA\xD4\xCB\xD0\xD0\xA3\xAC\xC7\xEB\xCD\xCB\xB3\xF6\xB7\xFE\xCE\xF1\xBA\xF3\xB0\xB2\xD7\xB0";
+
+// "%s正在运行，请关闭%s后安装" — the client is running; with clientName twice
+inline constexpr char kMsgClientRunning[] = "%s\xD5\xFD\xD4\xDA\xD4\xCB\xD0\xD0\xA3\xAC\xC7\xEB\xB9\xD8\xB1\xD5%s\xBA\xF3\xB0\xB2\xD7\xB0";
+
+// "%s服务和%s正在运行，请关闭后安装" — both are running; with productName and clientName
+inline constexpr char kMsgBothRunning[] = "%s\xB7\xFE\xCE\xF1\xBA\xCD%s\xD5\xFD\xD4\xDA\xD4\xCB\xD0\xD0\xA3\xAC\xC7\xEB\xB9\xD8\xB1\xD5\xBA\xF3\xB0\xB2\xD7\xB0";
+
+// "所选磁盘空间不足,磁盘可用空间为%dM,安装所需最少空间为180M" — with the free megabytes
+inline constexpr char kMsgDiskTooSmall[] = "\xCB\xF9\xD1\xA1\xB4\xC5\xC5\xCC\xBF\xD5\xBC\xE4\xB2\xBB\xD7\xE3,\xB4\xC5\xC5\xCC\xBF\xC9\xD3\xC3\xBF\xD5\xBC\xE4\xCE\xAA%dM,\xB0\xB2\xD7\xB0\xCB\xF9\xD0\xE8\xD7\xEE\xC9\xD9\xBF\xD5\xBC\xE4\xCE\xAA" "180M";
+
+// "安装程序已损坏，请重新下载" — the package is unusable
+inline constexpr char kMsgDamaged[] = "\xB0\xB2\xD7\xB0\xB3\xCC\xD0\xF2\xD2\xD1\xCB\xF0\xBB\xB5\xA3\xAC\xC7\xEB\xD6\xD8\xD0\xC2\xCF\xC2\xD4\xD8";
+
+// "安装失败,请重新选择安装路径" — a chunk could not be decoded or unpacked
+inline constexpr char kMsgInstallFailed[] = "\xB0\xB2\xD7\xB0\xCA\xA7\xB0\xDC,\xC7\xEB\xD6\xD8\xD0\xC2\xD1\xA1\xD4\xF1\xB0\xB2\xD7\xB0\xC2\xB7\xBE\xB6";
+
+// Running-program search texts: the product folder's name, a backslash and the client program; and
+// the product folder's name followed by the Java runtime's windowless launcher, which runs the server.
+inline constexpr char kFmtProgramInFolder[] = "%s\\%s.exe";
+inline constexpr char kJavaLauncher[] = "jre7\\bin\\javaw";
+
+// The product folder: the chosen folder, the product name and a backslash.
+inline constexpr char kFmtProductFolder[] = "%s%s\\";
+
+// Registration.
+inline constexpr char kFmtProgramPath[] = "%s%s.exe";   // product folder, program name
+inline constexpr char kFmtShortcutName[] = "%s.lnk";    // program name
+inline constexpr char kFmtInFolder[] = "%s\\%s";        // folder, name
+inline constexpr char kFmtDisplayIcon[] = "%s%s\\%s.exe"; // chosen folder, product, server name
+inline constexpr char kFmtUninstallString[] = "%s%s\\Uninstall.exe"; // chosen folder, product
+inline constexpr char kDisplayVersion[] = "1.10.10";    // fixed; the package's own version is not used
+inline constexpr char kOpenVerb[] = "open";
+
+// Names of the uninstall entry's values, in the order they are written.
+inline constexpr char kValueDisplayName[] = "DisplayName";
+inline constexpr char kValueDisplayIcon[] = "DisplayIcon";
+inline constexpr char kValueDisplayVersion[] = "DisplayVersion";
+inline constexpr char kValuePublisher[] = "Publisher";
+inline constexpr char kValueUninstallString[] = "UninstallString";
+inline constexpr char kValueInstallLocation[] = "InstallLocation";
+inline constexpr char kValueSource[] = "Source";
+
+} // namespace messages

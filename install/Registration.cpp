@@ -1,0 +1,92 @@
+#include "Registration.h"
+
+#include "install/Messages.h"
+#include "package/PackageLayout.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// snprintf into a buffer of `size` bytes; false when the text had to be cut.
+template <size_t size>
+bool Format(char (&buffer)[size], const char* format, const char* a, const char* b = nullptr, const char* c = nullptr)
+{
+    const int length = std::snprintf(buffer, size, format, a, b, c);
+    return length >= 0 && static_cast<size_t>(length) < size;
+}
+
+} // namespace
+
+bool CreateShortcut(InstallPlatform& platform, const char* target, const char* folder, const char* fileName,
+                    const char* workingDirectory, const char* description)
+{
+    if (!folder || !*folder)
+        return false;
+    // A cut path would save the shortcut under some other name: make none instead.
+    char linkPath[260];
+    if (!Format(linkPath, messages::kFmtInFolder, folder, fileName))
+        return false;
+    const std::string ownPath = target ? std::string() : platform.OwnExecutablePath();
+    return platform.SaveShortcut(linkPath, target ? target : ownPath.c_str(), workingDirectory, description);
+}
+
+void FinishInstall(const PackageInfo& info, InstallPlatform& platform, int32_t postInstallFlags,
+                   const char* productFolder)
+{
+    char shortcutName[1024] = {};
+    const std::string desktop = platform.FolderPath(SpecialFolder::Desktop);
+    platform.BeginShellObjects();
+
+    const char* publisher = info.publisher.c_str();
+    char serverPath[2048];
+    Format(serverPath, messages::kFmtProgramPath, productFolder, info.serverName.c_str());
+    if (info.mainPoint) {
+        if (postInstallFlags & package::kFlagServerDesktopShortcut) {
+            Format(shortcutName, messages::kFmtShortcutName, info.serverName.c_str());
+            CreateShortcut(platform, serverPath, desktop.c_str(), shortcutName, productFolder, publisher);
+        }
+        if (postInstallFlags & package::kFlagStartServer)
+            platform.OpenProgram(serverPath, productFolder, ShowState::Normal);
+    }
+
+    char clientPath[2048];
+    Format(clientPath, messages::kFmtProgramPath, productFolder, info.clientName.c_str());
+    Format(shortcutName, messages::kFmtShortcutName, info.clientName.c_str());
+    CreateShortcut(platform, clientPath, desktop.c_str(), shortcutName, productFolder, publisher);
+
+    // Without the programs folder there is no start-menu folder: "\<product>" would land at the
+    // root of the current drive.
+    const std::string programs = platform.FolderPath(SpecialFolder::CommonPrograms);
+    char startMenu[1024] = {};
+    if (!programs.empty() && Format(startMenu, messages::kFmtInFolder, programs.c_str(), info.productName.c_str())) {
+        platform.CreateFolder(startMenu);
+        // Also on a secondary point, where the server program was left out.
+        Format(shortcutName, messages::kFmtShortcutName, info.serverName.c_str());
+        CreateShortcut(platform, serverPath, startMenu, shortcutName, productFolder, publisher);
+        Format(shortcutName, messages::kFmtShortcutName, info.clientName.c_str());
+        CreateShortcut(platform, clientPath, startMenu, shortcutName, productFolder, publisher);
+    }
+    platform.EndShellObjects();
+
+    std::string source = platform.OwnExecutablePath();
+    if (source.size() > 1023)
+        source.resize(1023);
+    char displayIcon[2048];
+    char uninstallString[2048];
+    Format(displayIcon, messages::kFmtDisplayIcon, info.installFolder.c_str(), info.productName.c_str(),
+           info.serverName.c_str());
+    Format(uninstallString, messages::kFmtUninstallString, info.installFolder.c_str(), info.productName.c_str());
+    platform.WriteUninstallEntry(info.uninstallKey.c_str(),
+                                 {
+                                     { messages::kValueDisplayName, info.productName },
+                                     { messages::kValueDisplayIcon, displayIcon },
+                                     { messages::kValueDisplayVersion, messages::kDisplayVersion },
+                                     { messages::kValuePublisher, info.publisher },
+                                     { messages::kValueUninstallString, uninstallString },
+                                     { messages::kValueInstallLocation, info.installFolder },
+                                     { messages::kValueSource, source },
+                                 });
+
+    platform.OpenProgram(clientPath, productFolder, ShowState::Maximised);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "install/InstallPlatform.h"
+#include "package/PackageInfo.h"
+
+#include <cstdint>
+
+// Makes the installed product reachable: desktop and start-menu shortcuts, the uninstall entry and
+// the start of the installed programs. `productFolder` is the chosen folder, the product name and
+// a backslash. Nothing here is reported; a step that fails leaves no trace and the next one runs.
+void FinishInstall(const PackageInfo& info, InstallPlatform& platform, int32_t postInstallFlags,
+                   const char* productFolder);
+
+// Saves "<folder>\<fileName>" as a shortcut to `target` (the installer itself when null). False at
+// once when the folder is null or empty or the path does not fit 259 bytes.
+bool CreateShortcut(InstallPlatform& platform, const char* target, const char* folder, const char* fileName,
+                    const char* workingDirectory, const char* description);

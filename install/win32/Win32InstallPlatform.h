@@ -1,0 +1,36 @@
+#pragma once
+
+#include "install/InstallPlatform.h"
+
+#include <string>
+
+// The real services: tool-help snapshot and process modules, the volume's free space, the
+// package in the program's own executable, message boxes, shell folders and shortcuts, the
+// local-machine registry and the shell's "open" verb.
+class Win32InstallPlatform : public InstallPlatform {
+public:
+    Win32InstallPlatform() = default;
+    // Reads the package from `packagePath` instead of the program's own executable (tools, tests).
+    explicit Win32InstallPlatform(std::string packagePath) : m_packagePath(std::move(packagePath)) {}
+    virtual ~Win32InstallPlatform() = default;
+
+    std::vector<std::vector<std::string>> ProcessModuleNames() override;
+    bool FreeBytes(const char* root, uint64_t& freeBytes) override;
+    PayloadChunkList LoadChunks(int32_t& count, int32_t& totalUnpacked, int32_t& postInstallFlags) override;
+    void ShowMessage(const char* text, const char* caption) override;
+    void EndProcess(int exitCode) override;
+
+    std::string FolderPath(SpecialFolder which) override;
+    void BeginShellObjects() override;
+    void EndShellObjects() override;
+    bool SaveShortcut(const char* linkPath, const char* target, const char* workingDirectory,
+                      const char* description) override;
+    void CreateFolder(const char* path) override;
+    bool WriteUninstallEntry(const char* key, const std::vector<RegistryValue>& values) override;
+    void OpenProgram(const char* path, const char* workingDirectory, ShowState show) override;
+    std::string OwnExecutablePath() override;
+
+private:
+    std::string m_packagePath;
+    bool m_comStarted = false;
+};

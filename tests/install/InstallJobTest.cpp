@@ -1,0 +1,240 @@
+#include "install/InstallJob.h"
+
+#include "common/ByteOrder.h"
+#include "install/Messages.h"
+#include "install/ProgressBar.h"
+#include "tests/install/RecordingInstallPlatform.h"
+#include "tests/util/PackageFiles.h"
+#include "tests/util/ScratchFolder.h"
+#include "tests/util/TreeFiles.h"
+#include "tools/pack/RecordStreamBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using testutil::RecordingInstallPlatform;
+
+namespace {
+
+// Puts the progress reports that matter for ordering into the platform's event list.
+class EventProgressBar : public ProgressBar {
+public:
+    explicit EventProgressBar(std::vector<std::string>& events) : m_events(events) { g_progressBar = this; }
+    virtual ~EventProgressBar() { g_progressBar = nullptr; }
+    void BeginProgress(int32_t total) override { m_events.push_back("begin " + std::to_string(total)); }
+    void AdvanceProgress(int32_t units) override { advanced += units; }
+    void ShowInstalling(bool show) override { m_events.push_back(show ? "panel installing" : "panel pre-install"); }
+    int64_t advanced = 0;
+
+private:
+    std::vector<std::string>& m_events;
+};
+
+std::string Format(const char* format, const char* a, const char* b = nullptr)
+{
+    char buffer[1024];
+    std::snprintf(buffer, sizeof buffer, format, a, b);
+    return buffer;
+}
+
+std::string FormatNumber(const char* format, int value)
+{
+    char buffer[1024];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+class InstallJobTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_info.displayName = "Pos Setup";
+        m_info.productName = "Pos";
+        m_info.clientName = "PosClient";
+        m_info.serverName = "PosServer";
+        m_info.publisher = "Vendor";
+        m_info.uninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Pos";
+        m_info.installFolder = m_folder.Ansi() + "Apps\\";
+        m_info.mainPoint = true;
+        m_info.installing = true;
+        m_platform.packagePath = m_folder.Ansi() + "setup.exe";
+    }
+
+    // An installer with one small chunk: the product folder, a client program and a data folder.
+    void WriteGoodPackage(int32_t totalUnpacked = -1)
+    {
+        pack::RecordStreamBuilder stream;
+        stream.AddDirectory("");
+        const std::string client = "client";
+        stream.AddFile("/PosClient.exe", reinterpret_cast<const uint8_t*>(client.data()), client.size());
+        stream.AddDirectory("/data");
+        stream.End();
+        m_streamSize = int32_t(stream.Bytes().size());
+        pack::PackageParts parts = testutil::SimpleParts({ testutil::MakeChunk(stream.Bytes(), { .level = 1 }) });
+        parts.totalUnpacked = totalUnpacked >= 0 ? totalUnpacked : m_streamSize;
+        ASSERT_TRUE(testutil::WritePackageFile(m_folder.NativeChild("setup.exe"), parts));
+    }
+
+    InstallOutcome Run()
+    {
+        ::testing::internal::CaptureStdout();
+        const InstallOutcome outcome = RunInstallJob(m_info, m_platform);
+        ::testing::internal::GetCapturedStdout();
+        return outcome;
+    }
+
+    // The last two events of every refusal: the panel goes back, then the box shows.
+    void ExpectRefusal(const std::string& message)
+    {
+        EXPECT_FALSE(m_info.installing);
+        ASSERT_GE(m_platform.events.size(), 2u);
+        EXPECT_EQ(m_platform.events[m_platform.events.size() - 2], "panel pre-install");
+        EXPECT_EQ(m_platform.events.back(), "message " + message + " | Pos Setup");
+    }
+
+    testutil::ScratchFolder m_folder;
+    RecordingInstallPlatform m_platform;
+    EventProgressBar m_progress { m_platform.events };
+    PackageInfo m_info;
+    int32_t m_streamSize = 0;
+};
+
+} // namespace
+
+TEST_F(InstallJobTest, running_programs_are_told_apart_by_their_module_paths)
+{
+    const std::string client = "C:\\Other\\Pos\\PosClient.exe";
+    const std::string server = "E:\\Pos\\jre7\\bin\\javaw.exe";
+    std::vector<std::string> longList(256, "C:\\Windows\\system32\\x.dll");
+    longList.push_back(server); // the 257th module is not examined
+    const struct {
+        const char* what;
+        std::vector<std::vector<std::string>> processes;
+        InstallOutcome outcome;
+        std::string message;
+    } cases[] = {
+        { "client from any folder named like the product", { { client } }, InstallOutcome::ClientRunning,
+          Format(messages::kMsgClientRunning, "PosClient", "PosClient") },
+        { "server: a process that loaded the Java launcher", { { "C:\\Windows\\host.exe", server } },
+          InstallOutcome::ServerRunning, Format(messages::kMsgServerRunning, "Pos") },
+        { "both", { { server }, { "C:\\x.exe" }, { client } }, InstallOutcome::BothRunning,
+          Format(messages::kMsgBothRunning, "Pos", "PosClient") },
+    };
+    for (const auto& c : cases) {
+        m_platform.events.clear();
+        m_platform.processes = c.processes;
+        m_info.installing = true;
+        EXPECT_EQ(Run(), c.outcome) << c.what;
+        ExpectRefusal(c.message);
+        EXPECT_EQ(m_platform.events.size(), 2u) << c.what; // nothing else was asked
+    }
+
+    // Case matters, and only the first 256 modules of a process are looked at.
+    for (const auto& processes : { std::vector<std::vector<std::string>> { { "c:\\other\\pos\\posclient.exe" } },
+                                   std::vector<std::vector<std::string>> { longList } }) {
+        m_platform.processes = processes;
+        EXPECT_EQ(RunningPrograms(processes, "Pos\\PosClient.exe", "Pos\\jre7\\bin\\javaw.exe"), 0);
+    }
+}
+
+TEST_F(InstallJobTest, free_space_is_asked_of_the_folders_root_and_needs_180_megabytes)
+{
+    WriteGoodPackage();
+    m_info.installFolder = "D:\\Apps\\";
+    m_platform.freeBytes = (180ull << 20) - 1;
+    EXPECT_EQ(Run(), InstallOutcome::DiskTooSmall);
+    EXPECT_EQ(m_platform.events.front(), "free D:\\");
+    ExpectRefusal(FormatNumber(messages::kMsgDiskTooSmall, 179));
+
+    m_platform.events.clear();
+    m_platform.freeBytes = 180ull << 20;
+    m_info.installFolder = "Z:/x";
+    Run();
+    EXPECT_EQ(m_platform.events[0], "free Z:/");
+    EXPECT_EQ(m_platform.events[1], "load"); // 180 is enough
+
+    for (const char* folder : { "noseparator", "\xB1\x5C" /* one GBK character whose trail byte is 0x5C */ }) {
+        m_platform.events.clear();
+        m_platform.freeBytes = 0;
+        m_info.installFolder = folder;
+        Run();
+        EXPECT_EQ(m_platform.events[0], std::string("free ") + folder);
+    }
+}
+
+TEST_F(InstallJobTest, unknown_free_space_counts_as_none)
+{
+    m_platform.freeQueryWorks = false;
+    EXPECT_EQ(Run(), InstallOutcome::DiskTooSmall);
+    ExpectRefusal(FormatNumber(messages::kMsgDiskTooSmall, 0));
+
+    // A root too long for its buffer is not asked about at all.
+    m_platform.events.clear();
+    m_platform.freeQueryWorks = true;
+    m_info.installFolder = std::string(1024, 'a');
+    EXPECT_EQ(Run(), InstallOutcome::DiskTooSmall);
+    EXPECT_EQ(m_platform.events.size(), 2u);
+    EXPECT_EQ(FreeMegabytes(~0ull), INT32_MAX);
+}
+
+TEST_F(InstallJobTest, unusable_package_says_the_installer_is_damaged)
+{
+    EXPECT_EQ(Run(), InstallOutcome::Damaged); // no file at all
+    ExpectRefusal(messages::kMsgDamaged);
+
+    // A total whose progress run (three units a byte) does not fit 32 bits is outside the format.
+    WriteGoodPackage(0x2AAAAAAB);
+    m_platform.events.clear();
+    EXPECT_EQ(Run(), InstallOutcome::Damaged);
+    ExpectRefusal(messages::kMsgDamaged);
+}
+
+TEST_F(InstallJobTest, successful_job_extracts_registers_and_ends_the_process)
+{
+    WriteGoodPackage();
+    EXPECT_EQ(Run(), InstallOutcome::Installed);
+    EXPECT_FALSE(m_info.installing);
+    const std::vector<std::string>& e = m_platform.events;
+    ASSERT_GE(e.size(), 4u);
+    EXPECT_EQ(e[0].rfind("free ", 0), 0u);
+    EXPECT_EQ(e[1], "load");
+    EXPECT_EQ(e[2], "begin " + std::to_string(3 * m_streamSize));
+    EXPECT_EQ(e[3], "com begin");
+    EXPECT_EQ(e.back(), "exit 0");
+    EXPECT_EQ(e[e.size() - 2], "open " + m_info.installFolder + "Pos\\PosClient.exe in " + m_info.installFolder + "Pos\\ show 3");
+    for (const std::string& event : e)
+        EXPECT_EQ(event.rfind("message", 0), std::string::npos) << event;
+    // Decoding gives two units a byte and unpacking a little less than one.
+    EXPECT_GT(m_progress.advanced, 2 * m_streamSize);
+    EXPECT_LT(m_progress.advanced, 3 * m_streamSize);
+    std::string content;
+    EXPECT_TRUE(testutil::ReadFile(m_folder.NativeChild("Apps/Pos/PosClient.exe"), content));
+    EXPECT_EQ(content, "client");
+}
+
+TEST_F(InstallJobTest, failed_extraction_says_so_and_a_second_attempt_can_succeed)
+{
+    WriteGoodPackage();
+    // The product folder's place is taken by a file: unpacking fails.
+    ASSERT_TRUE(testutil::MakeFolders(m_folder.Native(), "Apps"));
+    ASSERT_TRUE(testutil::WriteFile(m_folder.NativeChild("Apps/Pos"), "in the way"));
+    EXPECT_EQ(Run(), InstallOutcome::Failed);
+    ExpectRefusal(messages::kMsgInstallFailed);
+
+    // A chunk that does not decode gives the same message.
+    std::vector<uint8_t> bytes = testutil::ReadBytes(m_folder.NativeChild("setup.exe"));
+    const uint32_t firstChunk = bytes::ReadBE32(bytes.data() + bytes::ReadBE32(bytes.data() + 80));
+    bytes[firstChunk + 12] ^= 0xFF;
+    bytes[firstChunk + 13] ^= 0xFF;
+    ASSERT_TRUE(testutil::WriteBytes(m_folder.NativeChild("setup.exe"), bytes));
+    m_platform.events.clear();
+    m_info.installFolder = m_folder.Ansi() + "Other\\";
+    m_info.installing = true;
+    EXPECT_EQ(Run(), InstallOutcome::Failed);
+    ExpectRefusal(messages::kMsgInstallFailed);
+
+    WriteGoodPackage();
+    m_info.installing = true;
+    EXPECT_EQ(Run(), InstallOutcome::Installed);
+}

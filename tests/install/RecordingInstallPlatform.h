@@ -1,0 +1,71 @@
+#pragma once
+
+#include "install/InstallPlatform.h"
+#include "package/PackageReader.h"
+
+#include <string>
+#include <vector>
+
+namespace testutil {
+
+// A platform that records every request as a line of text, answers the queries from its fields and
+// loads its chunks from a real installer file.
+class RecordingInstallPlatform : public InstallPlatform {
+public:
+    virtual ~RecordingInstallPlatform() = default;
+
+    std::vector<std::vector<std::string>> ProcessModuleNames() override { return processes; }
+    bool FreeBytes(const char* root, uint64_t& bytes) override
+    {
+        events.push_back(std::string("free ") + root);
+        bytes = freeBytes;
+        return freeQueryWorks;
+    }
+    PayloadChunkList LoadChunks(int32_t& count, int32_t& total, int32_t& flags) override
+    {
+        events.push_back("load");
+        return LoadPayloadChunksFrom(packagePath.c_str(), count, total, flags);
+    }
+    void ShowMessage(const char* text, const char* caption) override
+    {
+        events.push_back(std::string("message ") + text + " | " + caption);
+    }
+    void EndProcess(int code) override { events.push_back("exit " + std::to_string(code)); }
+
+    std::string FolderPath(SpecialFolder which) override
+    {
+        return which == SpecialFolder::Desktop ? desktop : which == SpecialFolder::CommonPrograms ? programs : "C:\\Program Files";
+    }
+    void BeginShellObjects() override { events.push_back("com begin"); }
+    void EndShellObjects() override { events.push_back("com end"); }
+    bool SaveShortcut(const char* link, const char* target, const char* dir, const char* description) override
+    {
+        events.push_back(std::string("shortcut ") + link + " -> " + target + " in " + (dir ? dir : "(none)") + " [" +
+                         (description ? description : "(none)") + "]");
+        return true;
+    }
+    void CreateFolder(const char* path) override { events.push_back(std::string("folder ") + path); }
+    bool WriteUninstallEntry(const char* key, const std::vector<RegistryValue>& values) override
+    {
+        std::string line = std::string("registry ") + key;
+        for (const RegistryValue& v : values)
+            line += std::string(" ") + v.first + "=" + v.second;
+        events.push_back(line);
+        return true;
+    }
+    void OpenProgram(const char* path, const char* dir, ShowState show) override
+    {
+        events.push_back(std::string("open ") + path + " in " + dir + " show " + std::to_string(static_cast<int>(show)));
+    }
+    std::string OwnExecutablePath() override { return "C:\\Downloads\\setup.exe"; }
+
+    std::vector<std::vector<std::string>> processes;
+    uint64_t freeBytes = 10ull << 30;
+    bool freeQueryWorks = true;
+    std::string packagePath; // ANSI
+    std::string desktop = "C:\\Users\\till\\Desktop";
+    std::string programs = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs";
+    std::vector<std::string> events;
+};
+
+} // namespace testutil
