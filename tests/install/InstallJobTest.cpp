@@ -59,6 +59,7 @@ protected:
         m_info.mainPoint = true;
         m_info.installing = true;
         m_platform.packagePath = m_folder.Ansi() + "setup.exe";
+        m_platform.watched = &m_info;
     }
 
     // An installer with one small chunk: the product folder, a client program and a data folder.
@@ -88,6 +89,8 @@ protected:
     void ExpectRefusal(const std::string& message)
     {
         EXPECT_FALSE(m_info.installing);
+        ASSERT_FALSE(m_platform.installingWhenShown.empty());
+        EXPECT_FALSE(m_platform.installingWhenShown.back()); // cleared before the box appears
         ASSERT_GE(m_platform.events.size(), 2u);
         EXPECT_EQ(m_platform.events[m_platform.events.size() - 2], "panel pre-install");
         EXPECT_EQ(m_platform.events.back(), "message " + message + " | Pos Setup");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "install/InstallPlatform.h"
+#include "package/PackageInfo.h"
 #include "package/PackageReader.h"
 
 #include <string>
@@ -29,6 +30,8 @@ public:
     void ShowMessage(const char* text, const char* caption) override
     {
         events.push_back(std::string("message ") + text + " | " + caption);
+        if (watched)
+            installingWhenShown.push_back(watched->installing);
     }
     void EndProcess(int code) override { events.push_back("exit " + std::to_string(code)); }
 
@@ -66,6 +69,8 @@ public:
     std::string desktop = "C:\\Users\\till\\Desktop";
     std::string programs = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs";
     std::vector<std::string> events;
+    const PackageInfo* watched = nullptr; // its installing flag is noted whenever a message shows
+    std::vector<bool> installingWhenShown;
 };
 
 } // namespace testutil

@@ -1,0 +1,42 @@
+// Plays the installed programs and the running ones in the Windows tests.
+//   program_stand_in                 started by the installer: appends its own file name to
+//                                    started.log beside itself, then ends
+//   program_stand_in wait            runs until it is ended (at most a minute)
+//   program_stand_in load PATH       loads PATH as a module, then waits like "wait"
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], "load") == 0) {
+        if (argc < 3 || !::LoadLibraryA(argv[2]))
+            return 3;
+    }
+    if (argc >= 2) {
+        ::Sleep(60000);
+        return 0;
+    }
+    char path[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    char* name = std::strrchr(path, '\\');
+    if (!name)
+        return 2;
+    *name++ = '\0';
+    char log[MAX_PATH + 16];
+    std::snprintf(log, sizeof log, "%s\\started.log", path);
+    // Several programs may start at once: open with retries, append one whole line.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        HANDLE file = ::CreateFileA(log, FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            DWORD written = 0;
+            ::WriteFile(file, name, DWORD(std::strlen(name)), &written, nullptr);
+            ::WriteFile(file, "\n", 1, &written, nullptr);
+            ::CloseHandle(file);
+            return 0;
+        }
+        ::Sleep(20);
+    }
+    return 1;
+}
