@@ -26,7 +26,8 @@ bool ExtractsTo(const ZipReader& zip, const char* name, const std::vector<uint8_
     if (index < 0 || zip.GetEntrySize(index) != expected.size())
         return false;
     std::vector<uint8_t> out(expected.size() + 1);
-    return zip.Extract(index, out.data(), expected.size()) && std::memcmp(out.data(), expected.data(), expected.size()) == 0;
+    return zip.Extract(index, out.data(), expected.size()) &&
+           (expected.empty() || std::memcmp(out.data(), expected.data(), expected.size()) == 0);
 }
 
 } // namespace

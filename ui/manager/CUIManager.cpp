@@ -1,0 +1,211 @@
+#include "CUIManager.h"
+
+#include "ui/platform/SystemLibrary.h"
+#include "ui/render/ImageLoader.h"
+#include "ui/skin/ZipReader.h"
+
+namespace SkinUI {
+
+namespace {
+
+// The process-wide values, created on first use and kept until exit.
+struct ProcessResources {
+    HINSTANCE module = nullptr;
+    HINSTANCE resourceInstance = nullptr;
+    CUIString resourcePath;
+    CUIString zipName;
+    std::unique_ptr<ZipReader> zip;
+    bool keepZipOpen = true;
+    UIResourceBlock shared;
+};
+
+ProcessResources& Process()
+{
+    static ProcessResources* resources = new ProcessResources; // lives until exit, never torn down
+    return *resources;
+}
+
+// The shared colours and default font, from the platform's default GUI font.
+void InitialiseSharedDefaults(UIResourceBlock& shared)
+{
+    shared.disabledColor = 0xFFA7A6AA;
+    shared.fontColor = 0xFF000000;
+    shared.linkColor = 0xFF0000FF;
+    shared.linkHoverColor = 0xFFD3215F;
+    shared.selectedColor = 0xFFBAE4FF;
+    LOGFONTA description {};
+    ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof description, &description);
+    description.lfCharSet = DEFAULT_CHARSET;
+    UIFontInfo& font = shared.defaultFont;
+    font.font = ::CreateFontIndirectA(&description);
+    font.name = description.lfFaceName;
+    font.size = -description.lfHeight;
+    font.bold = description.lfWeight >= FW_BOLD;
+    font.underline = description.lfUnderline == 1;
+    font.italic = description.lfItalic == 1;
+    font.metrics = TEXTMETRICA {};
+}
+
+} // namespace
+
+UIResourceBlock& CUIManager::SharedResources() { return Process().shared; }
+
+CUIManager::CUIManager()
+{
+    UIResourceBlock& shared = SharedResources();
+    if (shared.defaultFont.name.IsEmpty())
+        InitialiseSharedDefaults(shared);
+    m_resources.disabledColor = shared.disabledColor;
+    m_resources.fontColor = shared.fontColor;
+    m_resources.linkColor = shared.linkColor;
+    m_resources.linkHoverColor = shared.linkHoverColor;
+    m_resources.selectedColor = shared.selectedColor;
+}
+
+CUIManager::~CUIManager()
+{
+    if (m_resources.defaultFont.font)
+        ::DeleteObject(m_resources.defaultFont.font);
+    RemoveAllFonts();
+    RemoveAllImages();
+    RemoveAllClassDefaults();
+    RemoveAllWindowAttributes();
+    RemoveAllOptionGroups();
+    if (m_paintDC && m_window && ::IsWindow(m_window))
+        ::ReleaseDC(m_window, m_paintDC);
+}
+
+void CUIManager::AttachWindow(HWND window)
+{
+    // A manager attached to another window starts clean; the shared tables stay.
+    RemoveAllFonts();
+    RemoveAllImages();
+    RemoveAllClassDefaults();
+    RemoveAllWindowAttributes();
+    RemoveAllOptionGroups();
+    if (m_paintDC && m_window && ::IsWindow(m_window))
+        ::ReleaseDC(m_window, m_paintDC);
+    m_window = window;
+    m_paintDC = window ? ::GetDC(window) : nullptr;
+}
+
+void CUIManager::SetModuleInstance(HINSTANCE instance) { Process().module = instance; }
+HINSTANCE CUIManager::GetModuleInstance() { return Process().module; }
+
+HINSTANCE CUIManager::GetResourceInstance()
+{
+    ProcessResources& process = Process();
+    return process.resourceInstance ? process.resourceInstance : process.module;
+}
+
+CUIString CUIManager::GetModuleFolder()
+{
+    if (!GetModuleInstance())
+        return CUIString();
+    char path[MAX_PATH + 1] = {};
+    ::GetModuleFileNameA(GetModuleInstance(), path, MAX_PATH);
+    const CUIString full(path);
+    const int slash = full.ReverseFind('\\');
+    return slash < 0 ? CUIString() : full.Left(slash + 1);
+}
+
+void CUIManager::SetResourcePath(const char* path)
+{
+    CUIString& stored = Process().resourcePath;
+    stored = path;
+    if (stored.IsEmpty())
+        return;
+    // The last character, stepping by whole characters so that a trail byte 0x5C is not a backslash.
+    int last = 0;
+    for (int i = 0; i < stored.GetLength(); i += (::IsDBCSLeadByte(static_cast<BYTE>(stored.GetAt(i))) ? 2 : 1))
+        last = i;
+    const char c = stored.GetAt(last);
+    const bool singleByte = last == stored.GetLength() - 1;
+    if (!singleByte || (c != '\\' && c != '/'))
+        stored += '\\';
+}
+
+const CUIString& CUIManager::GetResourcePath() { return Process().resourcePath; }
+
+void CUIManager::SetResourceZipBuffer(const uint8_t* buffer, size_t size)
+{
+    ProcessResources& process = Process();
+    if (process.zipName == kMemoryZipName)
+        return; // a second buffer is ignored
+    if (process.keepZipOpen)
+        process.zip.reset();
+    process.zipName = kMemoryZipName;
+    if (process.keepZipOpen)
+        process.zip = ZipReader::OpenMemory(buffer, size);
+}
+
+void CUIManager::SetResourceZipFile(const char* name, bool keepOpen)
+{
+    ProcessResources& process = Process();
+    if (process.zipName == name && process.keepZipOpen == keepOpen)
+        return;
+    process.zip.reset();
+    process.zipName = name;
+    process.keepZipOpen = keepOpen;
+    if (keepOpen)
+        process.zip = ZipReader::OpenFile((process.resourcePath + name).GetData());
+}
+
+const CUIString& CUIManager::GetResourceZipName() { return Process().zipName; }
+bool CUIManager::IsZipCached() { return Process().keepZipOpen; }
+const ZipReader* CUIManager::GetOpenZip() { return Process().zip.get(); }
+
+void CUIManager::SetInitialSize(int cx, int cy)
+{
+    m_initialSize = CUISize(cx, cy);
+    if (m_window && !m_root)
+        ::SetWindowPos(m_window, nullptr, 0, 0, cx, cy, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+}
+
+void CUIManager::Invalidate()
+{
+    if (m_window)
+        ::InvalidateRect(m_window, nullptr, FALSE);
+}
+
+void CUIManager::SetLayered(bool layered)
+{
+    if (!m_window || layered == m_layered || (::GetWindowLongA(m_window, GWL_STYLE) & WS_CHILD))
+        return;
+    if (!GetPlatformFunctions().updateLayeredWindow)
+        return;
+    const LONG style = ::GetWindowLongA(m_window, GWL_EXSTYLE);
+    const LONG wanted = layered ? (style | WS_EX_LAYERED) : (style & ~WS_EX_LAYERED);
+    if (layered)
+        ::SetTimer(m_window, kLayeredTimerId, kLayeredTimerInterval, nullptr);
+    else
+        ::KillTimer(m_window, kLayeredTimerId);
+    if (wanted != style)
+        ::SetWindowLongA(m_window, GWL_EXSTYLE, wanted);
+    m_layered = layered;
+    // The root's layout request joins here with the control tree.
+    Invalidate();
+}
+
+void CUIManager::SetLayeredOpacity(uint8_t opacity)
+{
+    m_opacity = opacity;
+    m_layeredChanged = true;
+    Invalidate();
+}
+
+void CUIManager::SetOpacity(uint8_t opacity)
+{
+    m_opacity = opacity;
+    if (!m_window)
+        return;
+    const auto setAttributes = GetPlatformFunctions().setLayeredWindowAttributes;
+    if (!setAttributes)
+        return;
+    const LONG style = ::GetWindowLongA(m_window, GWL_EXSTYLE);
+    if (!(style & WS_EX_LAYERED))
+        ::SetWindowLongA(m_window, GWL_EXSTYLE, style | WS_EX_LAYERED);
+    setAttributes(m_window, 0, opacity, LWA_ALPHA);
+}
+
+} // namespace SkinUI

@@ -1,0 +1,34 @@
+#pragma once
+// The resource records a manager keeps: fonts by number and images by name.
+
+#include "ui/core/CUIString.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace SkinUI {
+
+struct UIFontInfo {
+    HFONT font = nullptr; // owned: deleted with the record
+    CUIString name;       // face name
+    int32_t size = 0;     // positive character height in pixels, as the skin gives it
+    bool bold = false;
+    bool underline = false;
+    bool italic = false;
+    TEXTMETRICA metrics {}; // all zero until first measured
+};
+
+struct UIImageInfo {
+    HBITMAP bitmap = nullptr;       // 32 bits per pixel, premultiplied
+    uint8_t* pixels = nullptr;      // the bitmap's own pixel memory (none for registered bitmaps)
+    uint8_t* adjustCopy = nullptr;  // owned copy of the pixels for colour adjustment, or none
+    int32_t width = 0;
+    int32_t height = 0;
+    bool alpha = false;             // some pixel needs blending
+    bool keepCopy = false;
+    CUIString resourceType;         // empty for files and ZIP entries
+    uint32_t mask = 0;              // 0: none
+};
+
+} // namespace SkinUI

@@ -1,0 +1,63 @@
+#include "SystemLibrary.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <mutex>
+
+namespace SkinUI {
+
+namespace {
+
+template <typename Function>
+Function Lookup(HMODULE library, const char* name)
+{
+    if (!library)
+        return nullptr;
+    // Through the generic function pointer type, so that compilers accept the cast.
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(library, name)));
+}
+
+} // namespace
+
+HMODULE LoadSystemLibrary(const char* name)
+{
+    HMODULE library = ::LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (library || ::GetLastError() != ERROR_INVALID_PARAMETER)
+        return library;
+    // Systems without the search flags: name the system folder explicitly.
+    char folder[MAX_PATH] = {};
+    const UINT length = ::GetSystemDirectoryA(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return nullptr;
+    char path[MAX_PATH * 2];
+    std::snprintf(path, sizeof path, "%s\\%s", folder, name);
+    return ::LoadLibraryA(path);
+}
+
+const PlatformFunctions& GetPlatformFunctions()
+{
+    static PlatformFunctions functions;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        HMODULE user32 = LoadSystemLibrary("User32.dll");
+        functions.updateLayeredWindow = Lookup<PlatformFunctions::UpdateLayeredWindowFn>(user32, "UpdateLayeredWindow");
+        functions.setLayeredWindowAttributes =
+            Lookup<PlatformFunctions::SetLayeredWindowAttributesFn>(user32, "SetLayeredWindowAttributes");
+        HMODULE msimg32 = LoadSystemLibrary("msimg32.dll");
+        functions.alphaBlend = Lookup<PlatformFunctions::AlphaBlendFn>(msimg32, "AlphaBlend");
+        functions.gradientFill = Lookup<PlatformFunctions::GradientFillFn>(msimg32, "GradientFill");
+    });
+    return functions;
+}
+
+void EnsureCommonControls()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        INITCOMMONCONTROLSEX controls { sizeof controls, ICC_WIN95_CLASSES };
+        ::InitCommonControlsEx(&controls);
+    });
+}
+
+} // namespace SkinUI
