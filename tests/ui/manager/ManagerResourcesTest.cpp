@@ -280,3 +280,43 @@ TEST_F(ManagerResourcesTest, multi_language_texts_expand_tokens)
     CUIManager::ExpandLanguageTokens(text);
     EXPECT_EQ(text, "aYb%{13}");
 }
+
+TEST_F(ManagerResourcesTest, layered_switch_sets_the_style_and_the_repaint_timer)
+{
+    TestWindow window;
+    ASSERT_NE(window.Get(), nullptr) << "no window: is a display (Xvfb) set?";
+    CUIManager manager;
+    manager.SetLayered(true); // no window yet: nothing happens
+    EXPECT_FALSE(manager.IsLayered());
+    manager.AttachWindow(window.Get());
+    manager.SetLayered(true);
+    EXPECT_TRUE(manager.IsLayered());
+    EXPECT_TRUE(::GetWindowLongA(window.Get(), GWL_EXSTYLE) & WS_EX_LAYERED);
+    // The repaint timer runs: a restart of the same id succeeds, and stopping it finds it.
+    EXPECT_TRUE(::KillTimer(window.Get(), CUIManager::kLayeredTimerId));
+    ::SetTimer(window.Get(), CUIManager::kLayeredTimerId, CUIManager::kLayeredTimerInterval, nullptr);
+    manager.SetLayered(false);
+    EXPECT_FALSE(manager.IsLayered());
+    EXPECT_FALSE(::GetWindowLongA(window.Get(), GWL_EXSTYLE) & WS_EX_LAYERED);
+    EXPECT_FALSE(::KillTimer(window.Get(), CUIManager::kLayeredTimerId));
+
+    manager.SetLayeredOpacity(90);
+    EXPECT_EQ(manager.GetOpacity(), 90);
+    EXPECT_TRUE(manager.IsLayeredChanged());
+}
+
+TEST_F(ManagerResourcesTest, option_groups_hold_each_control_once)
+{
+    CUIManager manager;
+    auto* a = reinterpret_cast<CControlUI*>(0x10);
+    auto* b = reinterpret_cast<CControlUI*>(0x20);
+    EXPECT_TRUE(manager.AddOptionGroup("role", a));
+    EXPECT_FALSE(manager.AddOptionGroup("role", a));
+    EXPECT_TRUE(manager.AddOptionGroup("role", b));
+    ASSERT_NE(manager.GetOptionGroup("role"), nullptr);
+    EXPECT_EQ(manager.GetOptionGroup("role")->GetSize(), 2);
+    manager.RemoveOptionGroup("role", a);
+    EXPECT_EQ(manager.GetOptionGroup("role")->GetSize(), 1);
+    manager.RemoveOptionGroup("role", b);
+    EXPECT_EQ(manager.GetOptionGroup("role"), nullptr);
+}
