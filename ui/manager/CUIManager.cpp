@@ -1,6 +1,7 @@
 #include "CUIManager.h"
 
 #include "ui/platform/SystemLibrary.h"
+#include "ui/render/ImageDrawing.h"
 #include "ui/render/ImageLoader.h"
 #include "ui/skin/ZipReader.h"
 
@@ -184,6 +185,15 @@ void CUIManager::SetLayered(bool layered)
         ::SetWindowLongA(m_window, GWL_EXSTYLE, wanted);
     m_layered = layered;
     // The root's layout request joins here with the control tree.
+    Invalidate();
+}
+
+void CUIManager::SetLayeredImage(const char* image)
+{
+    m_layeredBackground.Clear();
+    m_layeredBackground.imageString = image;
+    // Drawing without a surface only parses the string and loads the image.
+    DrawImage(nullptr, this, CUIRect(), CUIRect(), m_layeredBackground);
     Invalidate();
 }
 

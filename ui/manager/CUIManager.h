@@ -14,6 +14,7 @@
 #include "ui/core/CUIString.h"
 #include "ui/core/CUIStringMap.h"
 #include "ui/manager/UIResources.h"
+#include "ui/render/UIDrawInfo.h"
 
 #include <windows.h>
 
@@ -149,9 +150,9 @@ public:
     // --- layered window ---
     void SetLayered(bool layered);
     bool IsLayered() const { return m_layered; }
-    // Keeps the image attribute string of the layered background.
-    void SetLayeredImage(const char* image) { m_layeredImage = image; }
-    const CUIString& GetLayeredImage() const { return m_layeredImage; }
+    // Sets the layered background's image attribute string and parses and loads it at once.
+    void SetLayeredImage(const char* image);
+    const UIDrawInfo& GetLayeredImage() const { return m_layeredBackground; }
     void SetLayeredOpacity(uint8_t opacity);
     void SetOpacity(uint8_t opacity);
     uint8_t GetOpacity() const { return m_opacity; }
@@ -181,7 +182,7 @@ private:
     bool m_layered = false;
     bool m_layeredChanged = false;
     CUIRect m_layeredUpdate;
-    CUIString m_layeredImage;
+    UIDrawInfo m_layeredBackground;
     bool m_useShared = false;
     CUIStringMap m_windowAttributes { CUIStringMap::kDefaultBuckets }; // name → owned CUIString
     CUIStringMap m_optionGroups { CUIStringMap::kDefaultBuckets };     // group → owned CUIPtrArray

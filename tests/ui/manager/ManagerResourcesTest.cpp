@@ -300,6 +300,12 @@ TEST_F(ManagerResourcesTest, layered_switch_sets_the_style_and_the_repaint_timer
     EXPECT_FALSE(::GetWindowLongA(window.Get(), GWL_EXSTYLE) & WS_EX_LAYERED);
     EXPECT_FALSE(::KillTimer(window.Get(), CUIManager::kLayeredTimerId));
 
+    WriteImage("shadow.png");
+    manager.SetLayeredImage("file='shadow.png' corner='1,1,1,1'");
+    EXPECT_NE(manager.GetLayeredImage().image, nullptr); // parsed and loaded at once
+    EXPECT_EQ(manager.GetLayeredImage().corner, CUIRect(1, 1, 1, 1));
+    EXPECT_EQ(manager.GetImage("shadow.png"), manager.GetLayeredImage().image);
+
     manager.SetLayeredOpacity(90);
     EXPECT_EQ(manager.GetOpacity(), 90);
     EXPECT_TRUE(manager.IsLayeredChanged());
