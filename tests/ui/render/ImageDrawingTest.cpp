@@ -3,6 +3,7 @@
 
 #include "tests/util/PackageFiles.h"
 #include "tests/util/ScratchFolder.h"
+#include "tests/util/TestSurface.h"
 #include "ui/manager/CUIManager.h"
 #include "ui/platform/DibSection.h"
 #include "ui/platform/ScopedGdi.h"
@@ -18,37 +19,9 @@ using namespace SkinUI;
 
 namespace {
 
-using Colour = std::array<int, 3>; // red, green, blue
-
-// A white 32-bit surface to draw on.
-class Surface {
-public:
-    Surface(int width, int height) : m_width(width)
-    {
-        m_dib = CreateDibSection(nullptr, width, height, RowOrder::TopDown);
-        m_select = std::make_unique<ScopedSelection>(m_dc.Get(), m_dib.bitmap);
-        const RECT all { 0, 0, width, height };
-        ::FillRect(m_dc.Get(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    }
-    ~Surface()
-    {
-        m_select.reset();
-        ::DeleteObject(m_dib.bitmap);
-    }
-    HDC dc() const { return m_dc.Get(); }
-    Colour At(int x, int y) const
-    {
-        ::GdiFlush();
-        const uint8_t* p = m_dib.pixels + (size_t(y) * size_t(m_width) + size_t(x)) * 4;
-        return { p[2], p[1], p[0] };
-    }
-
-private:
-    int m_width;
-    ScopedMemoryDC m_dc;
-    DibSection m_dib;
-    std::unique_ptr<ScopedSelection> m_select;
-};
+using testutil::Colour;
+using testutil::kWhite;
+using Surface = testutil::TestSurface;
 
 // A premultiplied image whose colour comes from a function of the pixel position, registered in
 // the manager under `name`.
@@ -70,7 +43,6 @@ void ExpectNear(const Colour& got, const Colour& want, int tolerance, const char
         EXPECT_LE(std::abs(got[i] - want[i]), tolerance) << where << " channel " << i << ": " << got[i] << " vs " << want[i];
 }
 
-constexpr Colour kWhite { 255, 255, 255 };
 constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kBlack = 0xFF000000;
 
 UIDrawInfo Info(const char* text)

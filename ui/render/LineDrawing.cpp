@@ -1,0 +1,40 @@
+#include "LineDrawing.h"
+
+#include "ui/platform/ScopedGdi.h"
+
+namespace SkinUI {
+
+namespace {
+
+COLORREF ToColorRef(uint32_t color) { return RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF); }
+
+} // namespace
+
+void DrawLine(HDC surface, const CUIRect& rect, int width, uint32_t color, int penStyle)
+{
+    ScopedPen pen(::CreatePen(penStyle, width, ToColorRef(color)));
+    ScopedSelection select(surface, pen.Get());
+    POINT previous {};
+    ::MoveToEx(surface, rect.left, rect.top, &previous);
+    ::LineTo(surface, rect.right, rect.bottom);
+    ::MoveToEx(surface, previous.x, previous.y, nullptr);
+}
+
+void DrawRect(HDC surface, const CUIRect& rect, int width, uint32_t color, int penStyle)
+{
+    ScopedPen pen(::CreatePen(penStyle | PS_INSIDEFRAME, width, ToColorRef(color)));
+    ScopedSelection selectPen(surface, pen.Get());
+    ScopedSelection selectBrush(surface, ::GetStockObject(HOLLOW_BRUSH));
+    ::Rectangle(surface, rect.left, rect.top, rect.right, rect.bottom);
+}
+
+void DrawRoundRect(HDC surface, const CUIRect& rect, int width, int cornerWidth, int cornerHeight, uint32_t color,
+                   int penStyle)
+{
+    ScopedPen pen(::CreatePen(penStyle | PS_INSIDEFRAME, width, ToColorRef(color)));
+    ScopedSelection selectPen(surface, pen.Get());
+    ScopedSelection selectBrush(surface, ::GetStockObject(HOLLOW_BRUSH));
+    ::RoundRect(surface, rect.left, rect.top, rect.right, rect.bottom, cornerWidth, cornerHeight);
+}
+
+} // namespace SkinUI

@@ -1,0 +1,28 @@
+#include "TextDrawing.h"
+
+#include "ui/manager/CUIManager.h"
+#include "ui/platform/ScopedGdi.h"
+
+namespace SkinUI {
+
+void DrawPlainText(HDC surface, CUIManager* manager, CUIRect& rect, const char* text, uint32_t color, int fontIndex,
+                   UINT style)
+{
+    if (!text || !manager || !surface)
+        return;
+    CUIString expanded(text);
+    CUIManager::ExpandLanguageTokens(expanded);
+    const int previousMode = ::SetBkMode(surface, TRANSPARENT);
+    const COLORREF previousColor = ::SetTextColor(surface, RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF));
+    {
+        ScopedSelection font(surface, manager->GetFont(fontIndex));
+        RECT area = rect;
+        ::DrawTextA(surface, expanded.GetData(), -1, &area, style | TextStyle::NoPrefix);
+        if (style & TextStyle::CalcRect)
+            rect = area;
+    }
+    ::SetTextColor(surface, previousColor);
+    ::SetBkMode(surface, previousMode);
+}
+
+} // namespace SkinUI
