@@ -62,6 +62,9 @@ public:
     HWND GetPaintWindow() const { return m_window; }
     HDC GetPaintDC() const { return m_paintDC; }
     CControlUI* GetRoot() const { return m_root; }
+    // The last mouse position the manager saw, in client coordinates (the message routing keeps it).
+    POINT GetMousePos() const { return m_mousePos; }
+    void SetMousePos(POINT position) { m_mousePos = position; }
     void SetRoot(CControlUI* root) { m_root = root; }
 
     // --- process-wide places ---
@@ -169,6 +172,7 @@ private:
     HWND m_window = nullptr;
     HDC m_paintDC = nullptr;
     CControlUI* m_root = nullptr;
+    POINT m_mousePos { -1, -1 };
     UIResourceBlock m_resources;
 
     CUISize m_minSize;
