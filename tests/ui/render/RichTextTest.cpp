@@ -5,6 +5,7 @@
 #include "common/TextEncoding.h"
 #include "tests/util/TestSurface.h"
 #include "ui/manager/CUIManager.h"
+#include "ui/platform/DibSection.h"
 #include "ui/render/TextDrawing.h"
 
 #include <gtest/gtest.h>
@@ -217,4 +218,30 @@ TEST_F(RichTextTest, links_beyond_the_capacity_get_no_rectangle)
     EXPECT_EQ(arguments[7], "link7");
     for (int i = 1; i < 8; ++i)
         EXPECT_GT(links[i].left, links[i - 1].right - 1);
+}
+
+TEST_F(RichTextTest, images_sit_in_the_line_and_strips_show_one_part)
+{
+    const DibSection red = CreateDibSection(nullptr, 10, 8, RowOrder::TopDown);
+    const DibSection strip = CreateDibSection(nullptr, 30, 6, RowOrder::TopDown);
+    for (int i = 0; i < 10 * 8; ++i)
+        reinterpret_cast<uint32_t*>(red.pixels)[i] = 0xFFFF0000;
+    for (int i = 0; i < 30 * 6; ++i)
+        reinterpret_cast<uint32_t*>(strip.pixels)[i] = (i % 30) < 10 ? 0xFF00FF00 : 0xFF0000FF;
+    ASSERT_NE(m_manager.AddImage("red.png", red.bitmap, 10, 8, false), nullptr);
+    ASSERT_NE(m_manager.AddImage("strip.png", strip.bitmap, 30, 6, false), nullptr);
+
+    EXPECT_EQ(Measure("a{i red.png}b", kSingle).GetWidth(), PlainWidth("a") + 10 + PlainWidth("b"));
+    EXPECT_EQ(Measure("{i strip.png 3 1}", kSingle).GetWidth(), 10);
+    EXPECT_EQ(Measure("{i file='red.png' }", kSingle).GetWidth(), 10);
+    EXPECT_EQ(Measure("a{i missing.png}b", kSingle).GetWidth(), PlainWidth("ab")); // skipped
+    EXPECT_EQ(Measure("{i red.png}{y 4}", kSingle).GetHeight(), 8);                // the image is the lowest
+
+    TestSurface surface(60, 30);
+    CUIRect rect(0, 0, 60, 30);
+    int none = 0;
+    DrawRichText(surface.dc(), &m_manager, rect, "{i strip.png 3 2}", 0xFF000000, nullptr, nullptr, none, kSingle);
+    // Part 2 of 3 is blue, drawn at the left of the line, centred in its height.
+    EXPECT_EQ(surface.At(5, LineHeight() / 2), (Colour { 0, 0, 255 }));
+    EXPECT_EQ(surface.At(12, LineHeight() / 2), kWhite);
 }
