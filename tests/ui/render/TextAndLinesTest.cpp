@@ -4,6 +4,7 @@
 #include "ui/render/LineDrawing.h"
 #include "ui/render/TextDrawing.h"
 #include "ui/render/UIClip.h"
+#include "ui/render/WindowCapture.h"
 
 #include "tests/util/TestSurface.h"
 
@@ -125,4 +126,28 @@ TEST(Clipping, rounded_clip_leaves_the_corners_out)
     EXPECT_EQ(surface.At(15, 15), (Colour { 0, 0, 0 }));
     EXPECT_EQ(surface.At(15, 0), (Colour { 0, 0, 0 }));
     EXPECT_EQ(surface.At(15, 27), (Colour { 0, 0, 0 }));
+}
+
+TEST(WindowCapture, copies_the_window_image_and_blends_the_colour_over_it)
+{
+    HWND window = ::CreateWindowExA(0, "STATIC", "capture", WS_POPUP, 0, 0, 80, 60, nullptr, nullptr,
+                                    ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(window, nullptr) << "no window: is a display (Xvfb) set?";
+    CUIManager manager;
+    EXPECT_EQ(CaptureToBitmap(&manager, CUIRect(0, 0, 10, 10), 0), nullptr); // no window yet
+    manager.AttachWindow(window);
+    EXPECT_EQ(CaptureToBitmap(&manager, CUIRect(0, 0, 0, 10), 0), nullptr);
+    HBITMAP bitmap = CaptureToBitmap(&manager, CUIRect(10, 10, 30, 20), 0xFF00FF00);
+    ASSERT_NE(bitmap, nullptr);
+    DIBSECTION section {};
+    ASSERT_EQ(::GetObjectA(bitmap, sizeof section, &section), int(sizeof section));
+    EXPECT_EQ(section.dsBm.bmWidth, 20);
+    EXPECT_EQ(section.dsBm.bmHeight, 10);
+    EXPECT_EQ(section.dsBm.bmBitsPixel, 32);
+    const uint8_t* pixel = static_cast<const uint8_t*>(section.dsBm.bmBits);
+    EXPECT_EQ(pixel[0], 0);
+    EXPECT_EQ(pixel[1], 255);
+    EXPECT_EQ(pixel[2], 0);
+    ::DeleteObject(bitmap);
+    ::DestroyWindow(window);
 }

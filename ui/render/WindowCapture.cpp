@@ -1,0 +1,33 @@
+#include "WindowCapture.h"
+
+#include "ui/manager/CUIManager.h"
+#include "ui/platform/ScopedGdi.h"
+#include "ui/render/ImageDrawing.h"
+#include "ui/render/ImageLoader.h"
+
+namespace SkinUI {
+
+HBITMAP CaptureToBitmap(CUIManager* manager, const CUIRect& rect, uint32_t color)
+{
+    if (!manager || rect.GetWidth() <= 0 || rect.GetHeight() <= 0)
+        return nullptr;
+    // The window's own image. Once the manager paints through its off-screen bitmap, that bitmap
+    // (or the root painted afresh while a layout is pending) is the source instead.
+    HDC source = manager->GetPaintDC();
+    if (!source)
+        return nullptr;
+    uint8_t* pixels = nullptr;
+    HBITMAP bitmap = CreateArgbBitmap(source, rect.GetWidth(), rect.GetHeight(), &pixels);
+    if (!bitmap)
+        return nullptr;
+    ScopedMemoryDC dc(source);
+    {
+        ScopedSelection select(dc.Get(), bitmap);
+        ::BitBlt(dc.Get(), 0, 0, rect.GetWidth(), rect.GetHeight(), source, rect.left, rect.top, SRCCOPY);
+        if (color >> 24)
+            DrawColor(dc.Get(), CUIRect(0, 0, rect.GetWidth(), rect.GetHeight()), color);
+    }
+    return bitmap;
+}
+
+} // namespace SkinUI
