@@ -67,6 +67,11 @@ CUIManager::~CUIManager()
 {
     if (m_resources.defaultFont.font)
         ::DeleteObject(m_resources.defaultFont.font);
+    ReleaseWindowResources();
+}
+
+void CUIManager::ReleaseWindowResources()
+{
     RemoveAllFonts();
     RemoveAllImages();
     RemoveAllClassDefaults();
@@ -74,18 +79,13 @@ CUIManager::~CUIManager()
     RemoveAllOptionGroups();
     if (m_paintDC && m_window && ::IsWindow(m_window))
         ::ReleaseDC(m_window, m_paintDC);
+    m_paintDC = nullptr;
 }
 
 void CUIManager::AttachWindow(HWND window)
 {
     // A manager attached to another window starts clean; the shared tables stay.
-    RemoveAllFonts();
-    RemoveAllImages();
-    RemoveAllClassDefaults();
-    RemoveAllWindowAttributes();
-    RemoveAllOptionGroups();
-    if (m_paintDC && m_window && ::IsWindow(m_window))
-        ::ReleaseDC(m_window, m_paintDC);
+    ReleaseWindowResources();
     m_window = window;
     m_paintDC = window ? ::GetDC(window) : nullptr;
 }

@@ -166,6 +166,8 @@ public:
 private:
     UIResourceBlock& Target(Sharing sharing) { return (sharing == Sharing::Shared || m_useShared) ? SharedResources() : m_resources; }
     void MeasureFont(UIFontInfo& info);
+    // Empties the window's own tables and gives its device context back.
+    void ReleaseWindowResources();
     void SetColor(uint32_t UIResourceBlock::*field, uint32_t color, Sharing sharing);
     void Invalidate();
 
