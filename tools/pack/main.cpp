@@ -1,7 +1,7 @@
 // mkinstaller: makes, lists and unpacks one-click installers.
 
 #include "tools/pack/CommandLine.h"
-#include "tools/pack/PackageInspector.h"
+#include "tools/pack/PackageListing.h"
 #include "tools/pack/PackageWriter.h"
 #include "tools/pack/TerminalProgress.h"
 

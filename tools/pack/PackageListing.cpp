@@ -1,4 +1,4 @@
-#include "PackageInspector.h"
+#include "PackageListing.h"
 
 #include "common/ByteOrder.h"
 #include "common/FileSystem.h"
