@@ -248,3 +248,33 @@ TEST(ImageDrawing, soft_alpha_blend_mixes_like_the_platform_for_opaque_sources)
     ASSERT_TRUE(SoftAlphaBlend(target.dc(), 0, 0, 4, 4, source.dc(), 0, 0, 4, 4, half));
     ExpectNear(target.At(2, 2), { 127, 127, 255 }, 2, "soft blend");
 }
+
+TEST(ImageDrawing, y_tiling_and_tiling_both_ways)
+{
+    CUIManager manager;
+    // 6×5: the colour tells the pixel's own position.
+    Register(manager, "grid.png", 6, 5, [](int x, int y) { return 0xFF000000u | uint32_t(x * 40) << 16 | uint32_t(y * 50) << 8; });
+    const struct {
+        const char* attributes;
+        int x, y;          // a surface pixel
+        int red, green;    // the image pixel it must show
+    } cases[] = {
+        // ytiled: rows of 5 from the top, each stretched across 30 (6 → 30: every 5th pixel).
+        { "file='grid.png' ytiled='true'", 0, 0, 0, 0 },
+        { "file='grid.png' ytiled='true'", 0, 6, 0, 50 },
+        { "file='grid.png' ytiled='true'", 0, 11, 0, 50 },
+        { "file='grid.png' ytiled='true'", 29, 19, 200, 200 },
+        // both: unscaled tiles, the last column and row cut.
+        { "file='grid.png' xtiled='true' ytiled='true'", 7, 6, 40, 50 },
+        { "file='grid.png' xtiled='true' ytiled='true'", 29, 19, 200, 200 },
+        { "file='grid.png' xtiled='true' ytiled='true'", 24, 15, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        Surface surface(40, 30);
+        UIDrawInfo info = Info(c.attributes);
+        ASSERT_TRUE(DrawImage(surface.dc(), &manager, CUIRect(0, 0, 30, 20), CUIRect(0, 0, 40, 30), info));
+        EXPECT_EQ(surface.At(c.x, c.y), (Colour { c.red, c.green, 0 })) << c.attributes << " at " << c.x << "," << c.y;
+        EXPECT_EQ(surface.At(30, 10), kWhite) << c.attributes;
+        EXPECT_EQ(surface.At(10, 20), kWhite) << c.attributes;
+    }
+}

@@ -245,3 +245,21 @@ TEST_F(RichTextTest, images_sit_in_the_line_and_strips_show_one_part)
     EXPECT_EQ(surface.At(5, LineHeight() / 2), (Colour { 0, 0, 255 }));
     EXPECT_EQ(surface.At(12, LineHeight() / 2), kWhite);
 }
+
+TEST_F(RichTextTest, paragraph_spacing_and_selection)
+{
+    // {p n} raises the line height by its spacing and ends a started line; {/p} too. The line that
+    // the tag ends is raised as well, and the next one starts from the spacing.
+    EXPECT_EQ(Measure("{p 10}a{/p}", 0).GetHeight(), LineHeight() + 10);
+    EXPECT_EQ(Measure("a{p 10}b{/p}c", 0).GetHeight(), (LineHeight() + 10) * 2 + LineHeight());
+
+    // Selected text gets an opaque background in the selected colour.
+    m_manager.SetDefaultSelectedColor(0xFF0000FF);
+    TestSurface surface(100, 20);
+    CUIRect rect(0, 0, 100, 20);
+    int none = 0;
+    DrawRichText(surface.dc(), &m_manager, rect, "a{s}WW{/s}b", 0xFF000000, nullptr, nullptr, none, kSingle);
+    const int start = PlainWidth("a");
+    EXPECT_EQ(surface.At(start + 1, 1), (Colour { 0, 0, 255 }));
+    EXPECT_EQ(surface.At(start - 1, 1), kWhite);
+}
