@@ -8,6 +8,7 @@
 #include "package/PackageReader.h"
 #include "package/RecordUnpacker.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>

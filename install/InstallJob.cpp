@@ -7,6 +7,7 @@
 #include "package/ChunkDecompressor.h"
 #include "package/RecordUnpacker.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>

@@ -11,6 +11,8 @@
 #include <shobjidl.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
+
 namespace {
 
 // Snapshot flags: processes, threads, modules and heaps.
