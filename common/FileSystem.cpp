@@ -12,6 +12,16 @@
 
 namespace files {
 
+bool ReadAll(std::FILE* file, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    uint8_t buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    return std::ferror(file) == 0;
+}
+
 #ifdef _WIN32
 
 ScopedFile OpenAnsi(const char* path, const char* mode) { return ScopedFile(std::fopen(path, mode)); }
@@ -34,26 +44,7 @@ std::string OwnExecutablePath()
     return std::string(buffer, length);
 }
 
-bool NativeToAnsiPath(std::string_view native, std::string& ansi)
-{
-    ansi.clear();
-    if (native.empty())
-        return true;
-    const int inLength = static_cast<int>(native.size());
-    const int wideLength = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, native.data(), inLength, nullptr, 0);
-    if (wideLength <= 0)
-        return false;
-    std::wstring wide(static_cast<size_t>(wideLength), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, native.data(), inLength, wide.data(), wideLength);
-    BOOL lossy = FALSE;
-    const int ansiLength =
-        ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, nullptr, 0, nullptr, &lossy);
-    if (ansiLength <= 0 || lossy)
-        return false;
-    ansi.assign(static_cast<size_t>(ansiLength), '\0');
-    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, ansi.data(), ansiLength, nullptr, &lossy);
-    return !lossy;
-}
+bool NativeToAnsiPath(std::string_view native, std::string& ansi) { return text::Utf8ToAnsi(native, ansi); }
 
 #else
 

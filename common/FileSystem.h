@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace files {
 
@@ -22,6 +23,9 @@ using ScopedFile = std::unique_ptr<FILE, FileCloser>;
 
 // fopen with an ANSI path; null when the file cannot be opened.
 ScopedFile OpenAnsi(const char* path, const char* mode);
+
+// Reads from the file's position to its end; false on a read error.
+bool ReadAll(std::FILE* file, std::vector<uint8_t>& bytes);
 
 // True when the path names an existing directory. A bare drive ("C:") counts as one on Windows.
 bool IsDirectory(const char* path);

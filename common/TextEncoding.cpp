@@ -87,6 +87,15 @@ bool Utf8ToGbk(std::string_view utf8, std::string& out)
 #endif
 }
 
+bool Utf8ToAnsi(std::string_view utf8, std::string& out)
+{
+#ifdef _WIN32
+    return Convert(utf8, CP_UTF8, CP_ACP, out);
+#else
+    return Utf8ToGbk(utf8, out);
+#endif
+}
+
 bool GbkToUtf8(std::string_view gbk, std::string& out)
 {
 #ifdef _WIN32

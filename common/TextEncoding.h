@@ -29,4 +29,7 @@ inline size_t CharLength(std::string_view s, size_t pos)
 bool Utf8ToGbk(std::string_view utf8, std::string& out);
 bool GbkToUtf8(std::string_view gbk, std::string& out);
 
+// UTF-8 to the system's ANSI code page (GBK on Linux, where the tests stand in for it).
+bool Utf8ToAnsi(std::string_view utf8, std::string& out);
+
 } // namespace text

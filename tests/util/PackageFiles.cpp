@@ -18,12 +18,8 @@ std::vector<uint8_t> ReadBytes(const std::string& nativePath)
 {
     std::vector<uint8_t> bytes;
     files::ScopedFile file = files::OpenNative(nativePath, "rb");
-    if (!file)
-        return bytes;
-    uint8_t buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + got);
+    if (file)
+        files::ReadAll(file.get(), bytes);
     return bytes;
 }
 

@@ -17,13 +17,11 @@ bool ReadFile(const std::string& nativePath, std::string& content)
 {
     content.clear();
     files::ScopedFile file = files::OpenNative(nativePath, "rb");
-    if (!file)
+    std::vector<uint8_t> bytes;
+    if (!file || !files::ReadAll(file.get(), bytes))
         return false;
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        content.append(buffer, got);
-    return std::ferror(file.get()) == 0;
+    content.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 bool MakeFolders(const std::string& nativeRoot, const std::string& relativePath)

@@ -40,11 +40,7 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
         error = std::string("cannot open the ") + what + " " + path;
         return false;
     }
-    uint8_t buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    if (std::ferror(file.get())) {
+    if (!files::ReadAll(file.get(), bytes)) {
         error = std::string("cannot read the ") + what + " " + path;
         return false;
     }
@@ -272,13 +268,6 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
         return false;
     }
 
-    std::vector<double> work(entries.size(), 0.0);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (!entries[i].isDirectory && !EstimateDecodeWork(entries[i], work[i])) {
-            error = "cannot read " + entries[i].nativePath;
-            return false;
-        }
-    }
     size_t chunkCount = options.chunkCount;
     if (chunkCount == 0) {
         const uint64_t chunkBytes = options.chunkBytes ? options.chunkBytes : kDefaultChunkBytes;
@@ -288,6 +277,14 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
         error = std::to_string(chunkCount) + " chunks asked for; a package holds at most " +
                 std::to_string(package::kMaxChunkCount);
         return false;
+    }
+    // The estimates only balance chunks against each other: one chunk needs none.
+    std::vector<double> work(entries.size(), 0.0);
+    for (size_t i = 0; chunkCount > 1 && i < entries.size(); ++i) {
+        if (!entries[i].isDirectory && !EstimateDecodeWork(entries[i], work[i])) {
+            error = "cannot read " + entries[i].nativePath;
+            return false;
+        }
     }
     std::vector<ChunkPlan> plans = PlanChunks(entries, work, chunkCount);
     report.threads = ChooseThreads(options, plans);

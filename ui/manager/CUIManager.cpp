@@ -1,5 +1,6 @@
 #include "CUIManager.h"
 
+#include "common/TextEncoding.h"
 #include "ui/platform/SystemLibrary.h"
 #include "ui/render/ImageDrawing.h"
 #include "ui/render/ImageLoader.h"
@@ -117,12 +118,10 @@ void CUIManager::SetResourcePath(const char* path)
     if (stored.IsEmpty())
         return;
     // The last character, stepping by whole characters so that a trail byte 0x5C is not a backslash.
-    int last = 0;
-    for (int i = 0; i < stored.GetLength(); i += (::IsDBCSLeadByte(static_cast<BYTE>(stored.GetAt(i))) ? 2 : 1))
-        last = i;
-    const char c = stored.GetAt(last);
-    const bool singleByte = last == stored.GetLength() - 1;
-    if (!singleByte || (c != '\\' && c != '/'))
+    const char* last = stored.GetData();
+    for (const char* p = last; *p != '\0'; p += text::CharLength(p))
+        last = p;
+    if (text::CharLength(last) != 1 || (*last != '\\' && *last != '/'))
         stored += '\\';
 }
 

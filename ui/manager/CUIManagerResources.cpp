@@ -5,6 +5,7 @@
 #include "ui/render/ImageLoader.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstdlib>
 #include <cstring>
 
@@ -66,17 +67,15 @@ void CUIManager::MeasureFont(UIFontInfo& info)
 {
     if (!info.font)
         return;
-    if (m_paintDC) {
-        ScopedSelection select(m_paintDC, info.font);
-        ::GetTextMetricsA(m_paintDC, &info.metrics);
+    // Without a window yet, a context made for the measurement.
+    std::unique_ptr<ScopedMemoryDC> scratch;
+    if (!m_paintDC)
+        scratch = std::make_unique<ScopedMemoryDC>();
+    HDC dc = m_paintDC ? m_paintDC : scratch->Get();
+    if (!dc)
         return;
-    }
-    // No window yet: a context made for the measurement.
-    ScopedMemoryDC scratch;
-    if (!scratch.Get())
-        return;
-    ScopedSelection select(scratch.Get(), info.font);
-    ::GetTextMetricsA(scratch.Get(), &info.metrics);
+    ScopedSelection select(dc, info.font);
+    ::GetTextMetricsA(dc, &info.metrics);
 }
 
 HFONT CUIManager::AddFont(int id, const char* faceName, int size, bool bold, bool underline, bool italic, Sharing sharing)

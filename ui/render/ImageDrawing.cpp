@@ -4,6 +4,7 @@
 #include "ui/platform/DibSection.h"
 #include "ui/platform/ScopedGdi.h"
 #include "ui/platform/SystemLibrary.h"
+#include "ui/render/ColorRef.h"
 #include "ui/render/PixelConversion.h"
 
 #include <algorithm>
@@ -191,7 +192,7 @@ void DrawColor(HDC surface, const CUIRect& rect, uint32_t color)
         return;
     if (alpha == 0xFF) {
         const RECT area = rect;
-        ScopedBrush brush(::CreateSolidBrush(RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF)));
+        ScopedBrush brush(::CreateSolidBrush(ToColorRef(color)));
         ::FillRect(surface, &area, brush.Get());
         return;
     }

@@ -19,15 +19,8 @@ namespace {
 // A whole, non-empty file.
 bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes)
 {
-    bytes.clear();
     files::ScopedFile file = files::OpenAnsi(path, "rb");
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
-        return false;
-    const long size = std::ftell(file.get());
-    if (size <= 0 || std::fseek(file.get(), 0, SEEK_SET) != 0)
-        return false;
-    bytes.resize(static_cast<size_t>(size));
-    return std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    return file && files::ReadAll(file.get(), bytes) && !bytes.empty();
 }
 
 bool ReadResource(const char* image, const char* type, std::vector<uint8_t>& bytes)

@@ -1,14 +1,9 @@
 #include "LineDrawing.h"
 
 #include "ui/platform/ScopedGdi.h"
+#include "ui/render/ColorRef.h"
 
 namespace SkinUI {
-
-namespace {
-
-COLORREF ToColorRef(uint32_t color) { return RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF); }
-
-} // namespace
 
 void DrawLine(HDC surface, const CUIRect& rect, int width, uint32_t color, int penStyle)
 {

@@ -2,6 +2,7 @@
 
 #include "common/TextEncoding.h"
 #include "ui/manager/CUIManager.h"
+#include "ui/render/ColorRef.h"
 #include "ui/render/ImageDrawing.h"
 #include "ui/render/RichTextTokens.h"
 #include "ui/render/TextDrawing.h"
@@ -27,8 +28,6 @@ const CUIRect kMeasureArea(0, 0, 9999, 100);
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 int ParseNumber(const char* p) { return static_cast<int>(std::strtol(p, nullptr, 10)); }
-
-COLORREF ToColorRef(uint32_t color) { return RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF); }
 
 // What a line must start from again when it is drawn after being measured.
 struct LineStart {

@@ -2,6 +2,7 @@
 
 #include "ui/manager/CUIManager.h"
 #include "ui/platform/ScopedGdi.h"
+#include "ui/render/ColorRef.h"
 
 namespace SkinUI {
 
@@ -13,7 +14,7 @@ void DrawPlainText(HDC surface, CUIManager* manager, CUIRect& rect, const char* 
     CUIString expanded(text);
     CUIManager::ExpandLanguageTokens(expanded);
     const int previousMode = ::SetBkMode(surface, TRANSPARENT);
-    const COLORREF previousColor = ::SetTextColor(surface, RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF));
+    const COLORREF previousColor = ::SetTextColor(surface, ToColorRef(color));
     {
         ScopedSelection font(surface, manager->GetFont(fontIndex));
         RECT area = rect;

@@ -90,11 +90,7 @@ std::unique_ptr<ZipReader> ZipReader::OpenFile(const char* path)
     if (!file)
         return nullptr;
     std::unique_ptr<ZipReader> reader(new ZipReader);
-    uint8_t buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        reader->m_owned.insert(reader->m_owned.end(), buffer, buffer + got);
-    if (std::ferror(file.get()))
+    if (!files::ReadAll(file.get(), reader->m_owned))
         return nullptr;
     reader->m_data = reader->m_owned.data();
     reader->m_size = reader->m_owned.size();
