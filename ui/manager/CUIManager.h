@@ -1,22 +1,30 @@
 #pragma once
-// The per-window manager. This file holds its resource side: the module, resource folder and
-// resource ZIP of the process; fonts by number, images by name, default attribute lists, texts in
-// several languages and default colours, each in a table of the window's own and a process-wide
-// shared one (window first, then shared); the window settings of the skin's Window element and
-// the layered-window settings. Message routing, layout and painting join this class later.
+// The per-window manager: it owns the window's control tree, turns window messages into UIEvents
+// for the controls, keeps the hot, pressed, focused and key controls, runs the controls' timers and
+// the posted notification queue, lays the tree out and paints it through an off-screen bitmap. It
+// also holds what the controls draw with: the module, resource folder and resource ZIP of the
+// process; fonts by number, images by name, default attribute lists, texts in several languages and
+// default colours, each in a table of the window's own and a process-wide shared one (window first,
+// then shared); the window settings of the skin's Window element and the layered-window settings.
 //
 //   CUIManager.cpp            construction, process-wide values, window and layered settings
 //   CUIManagerResources.cpp   fonts, images, default attribute lists, languages, colours
+//   CUIManagerMessages.cpp    window and tree, lists, the message table, the loop, notifications
+//   CUIManagerInput.cpp       mouse, keys, focus and tab order, shortcuts, capture, timers
+//   CUIManagerPaint.cpp       layout, the off-screen bitmap, the layered path, window snapshots
 
 #include "ui/core/CUIPtrArray.h"
 #include "ui/core/CUIRect.h"
 #include "ui/core/CUISize.h"
 #include "ui/core/CUIString.h"
 #include "ui/core/CUIStringMap.h"
+#include "ui/core/UIRecords.h"
 #include "ui/manager/UIResources.h"
 #include "ui/render/UIDrawInfo.h"
 
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +33,9 @@ namespace SkinUI {
 
 class CControlUI;
 class ZipReader;
+class INotifyUI;
+class IMessageFilterUI;
+class ITranslateAccelerator;
 
 // One table set: the window's own, or the process-wide shared one.
 struct UIResourceBlock {
@@ -161,6 +172,115 @@ public:
     uint8_t GetOpacity() const { return m_opacity; }
     bool IsLayeredChanged() const { return m_layeredChanged; }
 
+    // ===================== message routing (CUIManagerMessages.cpp, CUIManagerInput.cpp) =====================
+
+    // The queue message: the application message base + 1 runs the posted notifications and the
+    // delayed deletions.
+    static constexpr UINT kQueueMessage = WM_APP + 1;
+    // Native timer ids of control timers run from (counter + 1) modulo 255; the counter starts here.
+    static constexpr UINT kFirstTimerCounter = 0x1000;
+    static constexpr UINT kDefaultHoverTime = 1000;
+    // BehaviourFlags bits of a control.
+    static constexpr uint32_t kBehaviourTabStop = 0x1;
+    static constexpr uint32_t kBehaviourSetCursor = 0x2;
+
+    enum class FocusWindow { No, Yes };
+    enum class FocusDirection { Backward, Forward };
+    enum class Delivery { Synchronous, Posted };
+    // Whether a posted notification with the sender and type of one still queued is queued again
+    // (Allowed) or updates the queued one in place (Merged).
+    enum class Repeats { Allowed, Merged };
+
+    // --- window and tree ---
+    // Binds the manager to its window and empties the window's own tables; a new window's device
+    // context is kept for painting and the manager joins the process-wide list.
+    void AttachWindow(HWND window, const char* name);
+    HWND GetHostWindow() const { return m_window; }
+    const CUIString& GetName() const { return m_name; }
+    // Installs a new control tree; the previous one is deleted through the posted queue.
+    bool AttachRoot(CControlUI* root);
+    // Gives every control of the subtree this manager and enters the named ones in the name table.
+    bool RegisterControls(CControlUI* control, CControlUI* parent = nullptr);
+    // Drops every reference the manager keeps to a control that is going away.
+    void ForgetControl(CControlUI* control);
+    CControlUI* FindControl(const char* name);
+    // The topmost visible control that takes the mouse at a client point.
+    CControlUI* FindControlAt(POINT point);
+    // Deletes the control when the posted queue runs (after the message being handled).
+    void DeleteLater(CControlUI* control);
+
+    // --- lists ---
+    void AddNotifyReceiver(INotifyUI* receiver) { m_notifyReceivers.Add(receiver); }
+    bool RemoveNotifyReceiver(INotifyUI* receiver) { return RemoveFirst(m_notifyReceivers, receiver); }
+    void AddPreFilter(IMessageFilterUI* filter) { m_preFilters.Add(filter); }
+    bool RemovePreFilter(IMessageFilterUI* filter) { return RemoveFirst(m_preFilters, filter); }
+    void AddFilter(IMessageFilterUI* filter) { m_filters.Add(filter); }
+    bool RemoveFilter(IMessageFilterUI* filter) { return RemoveFirst(m_filters, filter); }
+    void AddOverlayPainter(CControlUI* control) { m_overlayPainters.Add(control); }
+    bool RemoveOverlayPainter(CControlUI* control) { return RemoveFirst(m_overlayPainters, control); }
+    void AddAcceleratorTranslator(ITranslateAccelerator* translator) { m_acceleratorTranslators.Add(translator); }
+    bool RemoveAcceleratorTranslator(ITranslateAccelerator* translator)
+    {
+        return RemoveFirst(m_acceleratorTranslators, translator);
+    }
+    // A native child window a control owns (the edit box's). False when it is listed already; its
+    // area is invalidated either way.
+    bool AddNativeWindow(CControlUI* control, HWND window);
+    void RemoveNativeWindow(HWND window);
+    int GetNativeWindowCount() const { return m_nativeWindows.GetSize(); }
+
+    // --- focus, capture, keys ---
+    void SetFocus(CControlUI* control, FocusWindow focusWindow = FocusWindow::Yes);
+    // Focuses the control at the next paint, with full events, once the layout is done.
+    void SetFocusLater(CControlUI* control);
+    bool MoveFocus(FocusDirection direction = FocusDirection::Forward);
+    CControlUI* GetFocus() const { return m_focus; }
+    CControlUI* GetHot() const { return m_hot; }
+    CControlUI* GetClick() const { return m_click; }
+    void SetCapture();
+    void ReleaseCapture();
+    bool IsCaptured() const { return m_mouseCaptured; }
+
+    // --- timers of controls ---
+    bool SetTimer(CControlUI* control, uint32_t id, uint32_t interval);
+    bool KillTimer(CControlUI* control, uint32_t id);
+    void KillTimers(CControlUI* control);
+    void RemoveAllTimers();
+
+    // --- notifications ---
+    void SendNotification(UINotifyMsg& message, Delivery delivery = Delivery::Synchronous,
+                          Repeats repeats = Repeats::Allowed);
+    void SendNotification(CControlUI* control, const char* type, uint32_t wParam = 0, uint32_t lParam = 0,
+                          Delivery delivery = Delivery::Synchronous);
+    // Switched on by the first control given a virtual-window name: notifications then carry it.
+    void SetUseVirtualWindows(bool use) { m_virtualWindowRouting = use; }
+    bool IsUsingVirtualWindows() const { return m_virtualWindowRouting; }
+
+    // --- messages ---
+    // A message of the window; false when the manager leaves it to the window's default handling.
+    bool HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // A queued message of the window, before translation: pre-filters, tab, shortcuts, system keys.
+    bool PreHandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool TranslateAccelerators(MSG* message);
+    // Offers a queued message to the managers of its window (and of its ancestors).
+    static bool PreTranslateMessage(const MSG* message);
+    // The program's Unicode message loop, until the quit message.
+    static void RunMessageLoop();
+
+    // ===================== layout and painting (CUIManagerPaint.cpp) =====================
+
+    void SetLayoutNeeded() { m_layoutNeeded = true; }
+    bool IsLayoutNeeded() const { return m_layoutNeeded; }
+    void Invalidate();
+    void Invalidate(const CUIRect& rect);
+    bool IsPainting() const { return m_painting; }
+    // The window's image of a client rectangle in a new 32-bit bitmap, with the colour blended over
+    // it when its alpha is not 0: from the kept off-screen bitmap, or the tree painted afresh while
+    // a layout is pending.
+    HBITMAP CaptureToBitmap(const CUIRect& rect, uint32_t color);
+    // The kept off-screen bitmap (none before the first paint), for tests and snapshots.
+    HBITMAP GetOffscreenBitmap() const { return m_offscreenBitmap; }
+
     static UIResourceBlock& SharedResources();
 
 private:
@@ -169,7 +289,6 @@ private:
     // Empties the window's own tables and gives its device context back.
     void ReleaseWindowResources();
     void SetColor(uint32_t UIResourceBlock::*field, uint32_t color, Sharing sharing);
-    void Invalidate();
 
     HWND m_window = nullptr;
     HDC m_paintDC = nullptr;
@@ -192,6 +311,65 @@ private:
     bool m_useShared = false;
     CUIStringMap m_windowAttributes { CUIStringMap::kDefaultBuckets }; // name → owned CUIString
     CUIStringMap m_optionGroups { CUIStringMap::kDefaultBuckets };     // group → owned CUIPtrArray
+
+    // --- message routing state ---
+    static bool RemoveFirst(CUIPtrArray& list, void* item);
+    UIEvent MakeEvent(uint32_t type, CControlUI* sender, WPARAM wParam, LPARAM lParam) const;
+    void Dispatch(CControlUI* control, UIEvent& event);
+    bool HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool HandleMouseHover(LPARAM lParam);
+    void HandleTimerMessage(WPARAM wParam, LPARAM lParam);
+    void RunPostedQueue();
+    void PostQueueMessage();
+    void PrintClient(HDC dc, LPARAM flags);
+    void HideToolTip();
+    void ReleaseMessageState();
+    CControlUI* FindTabStop(CControlUI* start, FocusDirection direction, CControlUI** lastSeen);
+
+    CUIString m_name;
+    CControlUI* m_focus = nullptr;
+    CControlUI* m_hot = nullptr;   // under the mouse
+    CControlUI* m_click = nullptr; // got the last press and, while pressed, the mouse
+    CControlUI* m_key = nullptr;   // got the last key-down
+    HWND m_tooltipWindow = nullptr;
+    TOOLINFOA m_toolInfo {};
+    int m_tooltipWidth = -1; // -1 = not set
+    UINT m_hoverTime = kDefaultHoverTime;
+    UINT m_timerCounter = kFirstTimerCounter;
+    bool m_focusNeeded = false;
+    bool m_mouseTracking = false;
+    bool m_mouseCaptured = false;
+    bool m_virtualWindowRouting = false;
+    bool m_queuePosted = false;
+    CUIPtrArray m_notifyReceivers;       // INotifyUI*
+    CUIPtrArray m_timers;                // owned TimerEntry*
+    CUIPtrArray m_preFilters;            // IMessageFilterUI*
+    CUIPtrArray m_filters;               // IMessageFilterUI*
+    CUIPtrArray m_overlayPainters;       // CControlUI*
+    CUIPtrArray m_nativeWindows;         // HWND
+    CUIPtrArray m_nativeWindowControls;  // CControlUI*, at the index of its window
+    CUIPtrArray m_delayedDeletions;      // owned CControlUI*
+    CUIPtrArray m_postedNotifications;   // owned UINotifyMsg*
+    CUIPtrArray m_acceleratorTranslators; // ITranslateAccelerator*
+    CUIStringMap m_names { CUIStringMap::kDefaultBuckets }; // name → CControlUI*
+
+    // --- painting state ---
+    bool HandlePaint();
+    void PresentLayered(const CUIRect& area, const CUIRect& client);
+    void PrintNativeWindowsLayered(const CUIRect& area);
+    void ReleasePaintBuffers();
+
+    HDC m_offscreenDC = nullptr;
+    HBITMAP m_offscreenBitmap = nullptr;
+    uint8_t* m_offscreenPixels = nullptr; // layered windows only (a 32-bit bottom-up bitmap)
+    HDC m_backgroundDC = nullptr;
+    HBITMAP m_backgroundBitmap = nullptr;
+    uint8_t* m_backgroundPixels = nullptr;
+    bool m_firstLayout = true;
+    bool m_layoutNeeded = false;
+    bool m_offscreenPaint = true;
+    bool m_painting = false;
+    CUIPtrArray m_foundControls; // scratch list of the relayout pass
 };
 
 } // namespace SkinUI
