@@ -21,6 +21,12 @@ add_library(lzma_enc STATIC "${lzma_copy}/LzmaEnc.c" "${lzma_copy}/LzFind.c")
 target_include_directories(lzma_enc SYSTEM PUBLIC "${lzma_copy}")
 target_compile_definitions(lzma_enc PUBLIC _7ZIP_ST)
 
+# A shipped Windows program imports system DLLs only, so zlib is linked from its static archive,
+# never through zlib1.dll's import library (forced, because older build folders cached that one).
+if(WIN32)
+  find_library(POS_ZLIB_STATIC NAMES libz.a REQUIRED)
+  set(ZLIB_LIBRARY_RELEASE "${POS_ZLIB_STATIC}" CACHE FILEPATH "zlib, linked statically" FORCE)
+endif()
 find_package(ZLIB REQUIRED)
 
 if(BUILD_TESTING)

@@ -53,10 +53,16 @@ const PlatformFunctions& GetPlatformFunctions()
 
 void EnsureCommonControls()
 {
+    // Looked up at run time from the system folder, so that the shipped programs import no
+    // comctl32.dll that a planted copy beside the installer could satisfy.
+    using InitCommonControlsExFn = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
     static std::once_flag once;
     std::call_once(once, [] {
+        auto initialise = Lookup<InitCommonControlsExFn>(LoadSystemLibrary("comctl32.dll"), "InitCommonControlsEx");
+        if (!initialise)
+            return;
         INITCOMMONCONTROLSEX controls { sizeof controls, ICC_WIN95_CLASSES };
-        ::InitCommonControlsEx(&controls);
+        initialise(&controls);
     });
 }
 
