@@ -4,27 +4,17 @@
 #include "ui/platform/SystemLibrary.h"
 #include "ui/render/ImageDrawing.h"
 #include "ui/render/ImageLoader.h"
-#include "ui/skin/ZipReader.h"
+#include "ui/skin/SkinResources.h"
 
 namespace SkinUI {
 
 namespace {
 
-// The process-wide values, created on first use and kept until exit.
-struct ProcessResources {
-    HINSTANCE module = nullptr;
-    HINSTANCE resourceInstance = nullptr;
-    CUIString resourcePath;
-    CUIString zipName;
-    std::unique_ptr<ZipReader> zip;
-    bool keepZipOpen = true;
-    UIResourceBlock shared;
-};
-
-ProcessResources& Process()
+// The shared tables of the process, created on first use and kept until exit.
+UIResourceBlock& SharedBlock()
 {
-    static ProcessResources* resources = new ProcessResources; // lives until exit, never torn down
-    return *resources;
+    static UIResourceBlock* shared = new UIResourceBlock; // lives until exit, never torn down
+    return *shared;
 }
 
 // The shared colours and default font, from the platform's default GUI font.
@@ -50,7 +40,7 @@ void InitialiseSharedDefaults(UIResourceBlock& shared)
 
 } // namespace
 
-UIResourceBlock& CUIManager::SharedResources() { return Process().shared; }
+UIResourceBlock& CUIManager::SharedResources() { return SharedBlock(); }
 
 CUIManager::CUIManager()
 {
@@ -91,14 +81,9 @@ void CUIManager::AttachWindow(HWND window)
     m_paintDC = window ? ::GetDC(window) : nullptr;
 }
 
-void CUIManager::SetModuleInstance(HINSTANCE instance) { Process().module = instance; }
-HINSTANCE CUIManager::GetModuleInstance() { return Process().module; }
-
-HINSTANCE CUIManager::GetResourceInstance()
-{
-    ProcessResources& process = Process();
-    return process.resourceInstance ? process.resourceInstance : process.module;
-}
+void CUIManager::SetModuleInstance(HINSTANCE instance) { SkinResources::Process().SetModuleInstance(instance); }
+HINSTANCE CUIManager::GetModuleInstance() { return SkinResources::Process().GetModuleInstance(); }
+HINSTANCE CUIManager::GetResourceInstance() { return SkinResources::Process().GetResourceInstance(); }
 
 CUIString CUIManager::GetModuleFolder()
 {
@@ -111,49 +96,13 @@ CUIString CUIManager::GetModuleFolder()
     return slash < 0 ? CUIString() : full.Left(slash + 1);
 }
 
-void CUIManager::SetResourcePath(const char* path)
-{
-    CUIString& stored = Process().resourcePath;
-    stored = path;
-    if (stored.IsEmpty())
-        return;
-    // The last character, stepping by whole characters so that a trail byte 0x5C is not a backslash.
-    const char* last = stored.GetData();
-    for (const char* p = last; *p != '\0'; p += text::CharLength(p))
-        last = p;
-    if (text::CharLength(last) != 1 || (*last != '\\' && *last != '/'))
-        stored += '\\';
-}
-
-const CUIString& CUIManager::GetResourcePath() { return Process().resourcePath; }
-
-void CUIManager::SetResourceZipBuffer(const uint8_t* buffer, size_t size)
-{
-    ProcessResources& process = Process();
-    if (process.zipName == kMemoryZipName)
-        return; // a second buffer is ignored
-    if (process.keepZipOpen)
-        process.zip.reset();
-    process.zipName = kMemoryZipName;
-    if (process.keepZipOpen)
-        process.zip = ZipReader::OpenMemory(buffer, size);
-}
-
-void CUIManager::SetResourceZipFile(const char* name, bool keepOpen)
-{
-    ProcessResources& process = Process();
-    if (process.zipName == name && process.keepZipOpen == keepOpen)
-        return;
-    process.zip.reset();
-    process.zipName = name;
-    process.keepZipOpen = keepOpen;
-    if (keepOpen)
-        process.zip = ZipReader::OpenFile((process.resourcePath + name).GetData());
-}
-
-const CUIString& CUIManager::GetResourceZipName() { return Process().zipName; }
-bool CUIManager::IsZipCached() { return Process().keepZipOpen; }
-const ZipReader* CUIManager::GetOpenZip() { return Process().zip.get(); }
+void CUIManager::SetResourcePath(const char* path) { SkinResources::Process().SetResourcePath(path); }
+const CUIString& CUIManager::GetResourcePath() { return SkinResources::Process().GetResourcePath(); }
+void CUIManager::SetResourceZipBuffer(const uint8_t* buffer, size_t size) { SkinResources::Process().SetZipBuffer(buffer, size); }
+void CUIManager::SetResourceZipFile(const char* name, bool keepOpen) { SkinResources::Process().SetZipFile(name, keepOpen); }
+const CUIString& CUIManager::GetResourceZipName() { return SkinResources::Process().GetZipName(); }
+bool CUIManager::IsZipCached() { return SkinResources::Process().IsZipCached(); }
+const ZipReader* CUIManager::GetOpenZip() { return SkinResources::Process().GetOpenZip(); }
 
 void CUIManager::SetInitialSize(int cx, int cy)
 {

@@ -17,9 +17,11 @@
 #include "ui/core/CUIRect.h"
 #include "ui/core/CUISize.h"
 #include "ui/core/CUIString.h"
+#include "ui/core/CUIOwningMap.h"
 #include "ui/core/CUIStringMap.h"
 #include "ui/core/UIRecords.h"
-#include "ui/manager/UIResources.h"
+#include "ui/render/IDrawResourcesUI.h"
+#include "ui/render/UIResources.h"
 #include "ui/render/UIDrawInfo.h"
 
 #include <windows.h>
@@ -37,6 +39,14 @@ class INotifyUI;
 class IMessageFilterUI;
 class ITranslateAccelerator;
 
+// How the tables release their records: a font with its handle, an image with its bitmap.
+struct ReleaseFontRecord {
+    void operator()(UIFontInfo* info) const;
+};
+struct ReleaseImageRecord {
+    void operator()(UIImageInfo* image) const;
+};
+
 // One table set: the window's own, or the process-wide shared one.
 struct UIResourceBlock {
     uint32_t disabledColor = 0;
@@ -45,16 +55,16 @@ struct UIResourceBlock {
     uint32_t linkHoverColor = 0;
     uint32_t selectedColor = 0;
     UIFontInfo defaultFont;
-    CUIStringMap fonts { CUIStringMap::kDefaultBuckets };         // decimal id → owned UIFontInfo
-    CUIStringMap images { CUIStringMap::kDefaultBuckets };        // name → owned UIImageInfo
-    CUIStringMap classDefaults { CUIStringMap::kDefaultBuckets }; // element name → owned CUIString
-    CUIStringMap multiLanguage { CUIStringMap::kDefaultBuckets }; // decimal id → owned CUIString
+    CUIOwningMap<UIFontInfo, ReleaseFontRecord> fonts;   // decimal id → font
+    CUIOwningMap<UIImageInfo, ReleaseImageRecord> images; // name → image
+    CUIOwningMap<CUIString> classDefaults;               // element name → attribute list
+    CUIOwningMap<CUIString> multiLanguage;               // decimal id → text
 };
 
 // Whether a resource goes to the window's own table or the process-wide shared one.
 enum class Sharing { Window, Shared };
 
-class CUIManager {
+class CUIManager : public IDrawResourcesUI {
 public:
     // The layered window's repaint timer.
     static constexpr UINT kLayeredTimerId = 0x2000;
@@ -71,10 +81,10 @@ public:
     // with empty window tables. (Message routing extends this.)
     void AttachWindow(HWND window);
     HWND GetPaintWindow() const { return m_window; }
-    HDC GetPaintDC() const { return m_paintDC; }
+    HDC GetPaintDC() const override { return m_paintDC; }
     CControlUI* GetRoot() const { return m_root; }
     // The last mouse position the manager saw, in client coordinates (the message routing keeps it).
-    POINT GetMousePos() const { return m_mousePos; }
+    POINT GetMousePos() const override { return m_mousePos; }
     void SetMousePos(POINT position) { m_mousePos = position; }
     void SetRoot(CControlUI* root) { m_root = root; }
 
@@ -94,14 +104,18 @@ public:
 
     // --- fonts ---
     HFONT AddFont(int id, const char* faceName, int size, bool bold, bool underline, bool italic,
-                  Sharing sharing = Sharing::Window);
+                  Sharing sharing);
+    HFONT AddFont(int id, const char* faceName, int size, bool bold, bool underline, bool italic) override
+    {
+        return AddFont(id, faceName, size, bold, underline, italic, Sharing::Window);
+    }
     void SetDefaultFont(const char* faceName, int size, bool bold, bool underline, bool italic,
                         Sharing sharing = Sharing::Window);
-    HFONT GetFont(int id);
-    UIFontInfo* GetFontInfo(int id);
-    UIFontInfo* GetFontInfo(HFONT font);
-    UIFontInfo* GetDefaultFontInfo();
-    HFONT FindFont(const char* faceName, int size, bool bold, bool underline, bool italic);
+    HFONT GetFont(int id) override;
+    UIFontInfo* GetFontInfo(int id) override;
+    UIFontInfo* GetFontInfo(HFONT font) override;
+    UIFontInfo* GetDefaultFontInfo() override;
+    HFONT FindFont(const char* faceName, int size, bool bold, bool underline, bool italic) override;
     void RemoveAllFonts(Sharing sharing = Sharing::Window);
 
     // --- images ---
@@ -111,7 +125,7 @@ public:
                           Sharing sharing = Sharing::Window);
     UIImageInfo* GetImage(const char* name);
     UIImageInfo* GetOrLoadImage(const char* name, const char* resourceType = nullptr, uint32_t mask = 0,
-                                bool keepCopy = false);
+                                bool keepCopy = false) override;
     void RemoveAllImages(Sharing sharing = Sharing::Window);
 
     // --- default attribute lists, unrecognised Window attributes, option groups ---
@@ -130,6 +144,7 @@ public:
     static void AddMultiLanguageString(int id, const char* text);
     static const char* GetMultiLanguageString(int id);
     static void ExpandLanguageTokens(CUIString& text);
+    void ExpandTextTokens(CUIString& text) const override { ExpandLanguageTokens(text); }
 
     // --- default colours (0xAARRGGBB) ---
     void SetDefaultDisabledFontColor(uint32_t color, Sharing sharing = Sharing::Window);
@@ -139,9 +154,9 @@ public:
     void SetDefaultSelectedColor(uint32_t color, Sharing sharing = Sharing::Window);
     uint32_t GetDefaultDisabledFontColor() const { return m_resources.disabledColor; }
     uint32_t GetDefaultFontColor() const { return m_resources.fontColor; }
-    uint32_t GetDefaultLinkFontColor() const { return m_resources.linkColor; }
-    uint32_t GetDefaultLinkHoverFontColor() const { return m_resources.linkHoverColor; }
-    uint32_t GetDefaultSelectedColor() const { return m_resources.selectedColor; }
+    uint32_t GetDefaultLinkFontColor() const override { return m_resources.linkColor; }
+    uint32_t GetDefaultLinkHoverFontColor() const override { return m_resources.linkHoverColor; }
+    uint32_t GetDefaultSelectedColor() const override { return m_resources.selectedColor; }
 
     // --- window settings ---
     void SetInitialSize(int cx, int cy);
@@ -309,8 +324,8 @@ private:
     CUIRect m_layeredUpdate;
     UIDrawInfo m_layeredBackground;
     bool m_useShared = false;
-    CUIStringMap m_windowAttributes { CUIStringMap::kDefaultBuckets }; // name → owned CUIString
-    CUIStringMap m_optionGroups { CUIStringMap::kDefaultBuckets };     // group → owned CUIPtrArray
+    CUIOwningMap<CUIString> m_windowAttributes; // name → value
+    CUIOwningMap<CUIPtrArray> m_optionGroups;   // group → its controls (not owned)
 
     // --- message routing state ---
     static bool RemoveFirst(CUIPtrArray& list, void* item);

@@ -43,25 +43,18 @@ HFONT CreateSkinFont(const char* faceName, int size, bool bold, bool underline, 
     return ::CreateFontIndirectA(&description);
 }
 
-void DeleteFontRecord(UIFontInfo* info)
+bool MetricsMissing(const UIFontInfo& info) { return info.metrics.tmHeight == 0; }
+
+} // namespace
+
+void ReleaseFontRecord::operator()(UIFontInfo* info) const
 {
     if (info->font)
         ::DeleteObject(info->font);
     delete info;
 }
 
-bool MetricsMissing(const UIFontInfo& info) { return info.metrics.tmHeight == 0; }
-
-template <typename Visit>
-void ForEachValue(CUIStringMap& map, Visit visit)
-{
-    for (int i = 0; i < map.GetSize(); ++i) {
-        if (const char* key = map.GetAt(i))
-            visit(map.Find(key, false));
-    }
-}
-
-} // namespace
+void ReleaseImageRecord::operator()(UIImageInfo* image) const { ReleaseImage(image); }
 
 void CUIManager::MeasureFont(UIFontInfo& info)
 {
@@ -93,17 +86,8 @@ HFONT CUIManager::AddFont(int id, const char* faceName, int size, bool bold, boo
     if (m_paintDC)
         MeasureFont(*info);
 
-    const CUIString key = Key(id);
-    CUIStringMap& table = Target(sharing).fonts;
-    if (auto* old = static_cast<UIFontInfo*>(table.Find(key))) {
-        DeleteFontRecord(old);
-        table.Remove(key);
-    }
-    if (!table.Insert(key, info)) {
-        DeleteFontRecord(info);
-        return nullptr;
-    }
-    return font;
+    // A font under the same number is replaced and released.
+    return Target(sharing).fonts.Set(Key(id), info) ? font : nullptr;
 }
 
 void CUIManager::SetDefaultFont(const char* faceName, int size, bool bold, bool underline, bool italic, Sharing sharing)
@@ -128,10 +112,7 @@ void CUIManager::SetDefaultFont(const char* faceName, int size, bool bold, bool 
 HFONT CUIManager::GetFont(int id)
 {
     if (id >= 0) {
-        const CUIString key = Key(id);
-        if (auto* info = static_cast<UIFontInfo*>(m_resources.fonts.Find(key)))
-            return info->font;
-        if (auto* info = static_cast<UIFontInfo*>(SharedResources().fonts.Find(key)))
+        if (UIFontInfo* info = FindWindowThenShared(m_resources.fonts, SharedResources().fonts, Key(id)))
             return info->font;
     }
     return GetDefaultFontInfo()->font;
@@ -139,13 +120,7 @@ HFONT CUIManager::GetFont(int id)
 
 UIFontInfo* CUIManager::GetFontInfo(int id)
 {
-    UIFontInfo* info = nullptr;
-    if (id >= 0) {
-        const CUIString key = Key(id);
-        info = static_cast<UIFontInfo*>(m_resources.fonts.Find(key));
-        if (!info)
-            info = static_cast<UIFontInfo*>(SharedResources().fonts.Find(key));
-    }
+    UIFontInfo* info = id >= 0 ? FindWindowThenShared(m_resources.fonts, SharedResources().fonts, Key(id)) : nullptr;
     if (!info)
         return GetDefaultFontInfo();
     if (MetricsMissing(*info))
@@ -155,14 +130,11 @@ UIFontInfo* CUIManager::GetFontInfo(int id)
 
 UIFontInfo* CUIManager::GetFontInfo(HFONT font)
 {
-    for (CUIStringMap* table : { &m_resources.fonts, &SharedResources().fonts }) {
-        for (int i = 0; i < table->GetSize(); ++i) {
-            auto* info = static_cast<UIFontInfo*>(table->Find(table->GetAt(i), false));
-            if (info && info->font == font) {
-                if (MetricsMissing(*info))
-                    MeasureFont(*info);
-                return info;
-            }
+    for (const auto* table : { &m_resources.fonts, &SharedResources().fonts }) {
+        if (UIFontInfo* info = table->FindIf([font](const UIFontInfo& candidate) { return candidate.font == font; })) {
+            if (MetricsMissing(*info))
+                MeasureFont(*info);
+            return info;
         }
     }
     return GetDefaultFontInfo();
@@ -178,22 +150,20 @@ UIFontInfo* CUIManager::GetDefaultFontInfo()
 
 HFONT CUIManager::FindFont(const char* faceName, int size, bool bold, bool underline, bool italic)
 {
-    for (CUIStringMap* table : { &m_resources.fonts, &SharedResources().fonts }) {
-        for (int i = 0; i < table->GetSize(); ++i) {
-            auto* info = static_cast<UIFontInfo*>(table->Find(table->GetAt(i), false));
-            if (info && info->name == faceName && info->size == size && info->bold == bold &&
-                info->underline == underline && info->italic == italic)
-                return info->font;
-        }
+    for (const auto* table : { &m_resources.fonts, &SharedResources().fonts }) {
+        const UIFontInfo* info = table->FindIf([&](const UIFontInfo& candidate) {
+            return candidate.name == faceName && candidate.size == size && candidate.bold == bold &&
+                   candidate.underline == underline && candidate.italic == italic;
+        });
+        if (info)
+            return info->font;
     }
     return nullptr;
 }
 
 void CUIManager::RemoveAllFonts(Sharing sharing)
 {
-    CUIStringMap& table = (sharing == Sharing::Shared ? SharedResources() : m_resources).fonts;
-    ForEachValue(table, [](void* value) { DeleteFontRecord(static_cast<UIFontInfo*>(value)); });
-    table.RemoveAll();
+    (sharing == Sharing::Shared ? SharedResources() : m_resources).fonts.RemoveAll();
 }
 
 UIImageInfo* CUIManager::AddImage(const char* name, const char* resourceType, uint32_t mask, bool keepCopy, Sharing sharing)
@@ -223,16 +193,8 @@ UIImageInfo* CUIManager::AddImage(const char* name, const char* resourceType, ui
         std::memcpy(image->adjustCopy, image->pixels, size);
     }
 
-    CUIStringMap& table = Target(sharing).images;
-    if (auto* old = static_cast<UIImageInfo*>(table.Find(name))) {
-        ReleaseImage(old);
-        table.Remove(name);
-    }
-    if (!table.Insert(name, image)) {
-        ReleaseImage(image);
-        return nullptr;
-    }
-    return image;
+    // An image under the same name is replaced and released.
+    return Target(sharing).images.Set(name, image) ? image : nullptr;
 }
 
 UIImageInfo* CUIManager::AddImage(const char* name, HBITMAP bitmap, int width, int height, bool alpha, Sharing sharing)
@@ -244,20 +206,12 @@ UIImageInfo* CUIManager::AddImage(const char* name, HBITMAP bitmap, int width, i
     image->width = width;
     image->height = height;
     image->alpha = alpha;
-    if (!Target(sharing).images.Insert(name, image)) {
-        ReleaseImage(image);
-        return nullptr;
-    }
-    return image;
+    return Target(sharing).images.Insert(name, image) ? image : nullptr;
 }
 
 UIImageInfo* CUIManager::GetImage(const char* name)
 {
-    if (!name)
-        return nullptr;
-    if (auto* image = static_cast<UIImageInfo*>(m_resources.images.Find(name)))
-        return image;
-    return static_cast<UIImageInfo*>(SharedResources().images.Find(name));
+    return name ? FindWindowThenShared(m_resources.images, SharedResources().images, name) : nullptr;
 }
 
 UIImageInfo* CUIManager::GetOrLoadImage(const char* name, const char* resourceType, uint32_t mask, bool keepCopy)
@@ -266,67 +220,57 @@ UIImageInfo* CUIManager::GetOrLoadImage(const char* name, const char* resourceTy
         return image;
     if (!AddImage(name, resourceType, mask, keepCopy, Sharing::Window))
         return nullptr;
-    return static_cast<UIImageInfo*>(Target(Sharing::Window).images.Find(name));
+    return Target(Sharing::Window).images.Find(name);
 }
 
 void CUIManager::RemoveAllImages(Sharing sharing)
 {
-    CUIStringMap& table = (sharing == Sharing::Shared ? SharedResources() : m_resources).images;
-    ForEachValue(table, [](void* value) { ReleaseImage(static_cast<UIImageInfo*>(value)); });
-    table.RemoveAll();
+    (sharing == Sharing::Shared ? SharedResources() : m_resources).images.RemoveAll();
 }
 
 void CUIManager::AddClassDefaults(const char* elementName, const char* attributes, Sharing sharing)
 {
     if (!elementName || !*elementName)
         return;
-    CUIStringMap& table = Target(sharing).classDefaults;
-    delete static_cast<CUIString*>(table.Set(elementName, new CUIString(attributes)));
+    Target(sharing).classDefaults.Set(elementName, new CUIString(attributes));
 }
 
 const char* CUIManager::GetClassDefaults(const char* elementName)
 {
     if (!elementName)
         return nullptr;
-    auto* list = static_cast<CUIString*>(m_resources.classDefaults.Find(elementName));
-    if (!list)
-        list = static_cast<CUIString*>(SharedResources().classDefaults.Find(elementName));
+    const CUIString* list = FindWindowThenShared(m_resources.classDefaults, SharedResources().classDefaults, elementName);
     return list ? list->GetData() : nullptr;
 }
 
 void CUIManager::RemoveAllClassDefaults(Sharing sharing)
 {
-    CUIStringMap& table = (sharing == Sharing::Shared ? SharedResources() : m_resources).classDefaults;
-    ForEachValue(table, [](void* value) { delete static_cast<CUIString*>(value); });
-    table.RemoveAll();
+    (sharing == Sharing::Shared ? SharedResources() : m_resources).classDefaults.RemoveAll();
 }
 
 void CUIManager::AddWindowAttribute(const char* name, const char* value)
 {
     if (!name || !*name || !value || !*value || m_windowAttributes.Find(name))
         return; // the first value stays
-    auto* copy = new CUIString(value);
-    if (!m_windowAttributes.Insert(name, copy))
-        delete copy;
+    m_windowAttributes.Insert(name, new CUIString(value));
 }
 
 const char* CUIManager::GetWindowAttribute(const char* name)
 {
-    auto* value = name ? static_cast<CUIString*>(m_windowAttributes.Find(name)) : nullptr;
+    const CUIString* value = name ? m_windowAttributes.Find(name) : nullptr;
     return value ? value->GetData() : nullptr;
 }
 
 void CUIManager::RemoveAllWindowAttributes()
 {
-    ForEachValue(m_windowAttributes, [](void* value) { delete static_cast<CUIString*>(value); });
-    m_windowAttributes.Resize(CUIStringMap::kDefaultBuckets);
+    m_windowAttributes.RemoveAll();
 }
 
 bool CUIManager::AddOptionGroup(const char* group, CControlUI* control)
 {
     if (!group || !*group || !control)
         return false;
-    auto* members = static_cast<CUIPtrArray*>(m_optionGroups.Find(group));
+    CUIPtrArray* members = m_optionGroups.Find(group);
     if (members) {
         if (members->Find(control) >= 0)
             return false;
@@ -334,13 +278,12 @@ bool CUIManager::AddOptionGroup(const char* group, CControlUI* control)
     }
     members = new CUIPtrArray(6);
     members->Add(control);
-    m_optionGroups.Insert(group, members);
-    return true;
+    return m_optionGroups.Insert(group, members);
 }
 
 CUIPtrArray* CUIManager::GetOptionGroup(const char* group)
 {
-    return group ? static_cast<CUIPtrArray*>(m_optionGroups.Find(group)) : nullptr;
+    return group ? m_optionGroups.Find(group) : nullptr;
 }
 
 void CUIManager::RemoveOptionGroup(const char* group, CControlUI* control)
@@ -351,31 +294,27 @@ void CUIManager::RemoveOptionGroup(const char* group, CControlUI* control)
     const int index = members->Find(control);
     if (index >= 0)
         members->Remove(index);
-    if (members->IsEmpty()) {
-        delete members;
+    if (members->IsEmpty())
         m_optionGroups.Remove(group);
-    }
 }
 
 void CUIManager::RemoveAllOptionGroups()
 {
-    ForEachValue(m_optionGroups, [](void* value) { delete static_cast<CUIPtrArray*>(value); });
     m_optionGroups.RemoveAll();
 }
 
 void CUIManager::AddMultiLanguageString(int id, const char* text)
 {
-    CUIStringMap& table = SharedResources().multiLanguage;
-    delete static_cast<CUIString*>(table.Set(Key(id), new CUIString(text)));
+    SharedResources().multiLanguage.Set(Key(id), new CUIString(text));
 }
 
 const char* CUIManager::GetMultiLanguageString(int id)
 {
-    auto* text = static_cast<CUIString*>(SharedResources().multiLanguage.Find(Key(id)));
+    const CUIString* text = SharedResources().multiLanguage.Find(Key(id));
     return text ? text->GetData() : nullptr;
 }
 
-void CUIManager::ExpandLanguageTokens(CUIString& text) { SkinUI::ExpandLanguageTokens(text, SharedResources().multiLanguage); }
+void CUIManager::ExpandLanguageTokens(CUIString& text) { SkinUI::ExpandLanguageTokens(text, SharedResources().multiLanguage.Raw()); }
 
 void CUIManager::SetColor(uint32_t UIResourceBlock::*field, uint32_t color, Sharing sharing)
 {

@@ -1,6 +1,6 @@
 #include "ImageDrawing.h"
 
-#include "ui/manager/CUIManager.h"
+#include "ui/render/IDrawResourcesUI.h"
 #include "ui/platform/DibSection.h"
 #include "ui/platform/ScopedGdi.h"
 #include "ui/platform/SystemLibrary.h"
@@ -149,7 +149,7 @@ void BlitImage(HDC surface, HBITMAP bitmap, const CUIRect& r, const CUIRect& pai
     ::SetStretchBltMode(surface, previousMode);
 }
 
-bool DrawImage(HDC surface, CUIManager* manager, const CUIRect& item, const CUIRect& paint, UIDrawInfo& info)
+bool DrawImage(HDC surface, IDrawResourcesUI* manager, const CUIRect& item, const CUIRect& paint, UIDrawInfo& info)
 {
     if (!manager)
         return true;

@@ -9,12 +9,12 @@
 
 namespace SkinUI {
 
-class CUIManager;
+class IDrawResourcesUI;
 
 // Parses and loads the draw info's image on first use, then draws it into `item` (clipped to
 // `paint`). Without a surface it only parses and loads. False when no image can be had; true
 // otherwise, also when there was nothing to draw, and always without a manager.
-bool DrawImage(HDC surface, CUIManager* manager, const CUIRect& item, const CUIRect& paint, UIDrawInfo& info);
+bool DrawImage(HDC surface, IDrawResourcesUI* manager, const CUIRect& item, const CUIRect& paint, UIDrawInfo& info);
 
 // Draws `bitmap` (32-bit, premultiplied) as a nine-part grid: the corners at their size, the
 // edges stretched along their length, the middle stretched or tiled (or left out for a hole),

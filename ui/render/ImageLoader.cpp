@@ -1,10 +1,8 @@
 #include "ImageLoader.h"
 
-#include "common/FileSystem.h"
-#include "ui/manager/CUIManager.h"
 #include "ui/platform/DibSection.h"
 #include "ui/render/PixelConversion.h"
-#include "ui/skin/ZipReader.h"
+#include "ui/skin/SkinResources.h"
 
 #include <stb_image.h>
 
@@ -14,65 +12,15 @@
 
 namespace SkinUI {
 
-namespace {
-
-// A whole, non-empty file.
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes)
-{
-    files::ScopedFile file = files::OpenAnsi(path, "rb");
-    return file && files::ReadAll(file.get(), bytes) && !bytes.empty();
-}
-
-bool ReadResource(const char* image, const char* type, std::vector<uint8_t>& bytes)
-{
-    HINSTANCE module = CUIManager::GetResourceInstance();
-    // A number travels in the name pointer's low word, as the platform expects.
-    const bool numeric = image[0] >= '0' && image[0] <= '9';
-    LPCSTR name = numeric ? MAKEINTRESOURCEA(static_cast<WORD>(std::atoi(image))) : image;
-    HRSRC resource = ::FindResourceA(module, name, type);
-    if (!resource)
-        return false;
-    const DWORD size = ::SizeofResource(module, resource);
-    HGLOBAL loaded = ::LoadResource(module, resource);
-    const void* data = loaded ? ::LockResource(loaded) : nullptr;
-    if (!data || size == 0)
-        return false;
-    bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
-    return true;
-}
-
-bool ReadZipEntry(const ZipReader& zip, const char* image, std::vector<uint8_t>& bytes)
-{
-    const int index = zip.FindEntry(image);
-    if (index < 0 || zip.GetEntrySize(index) == 0)
-        return false;
-    bytes.resize(zip.GetEntrySize(index));
-    return zip.Extract(index, bytes.data(), bytes.size());
-}
-
-bool ReadFromSkin(const char* image, std::vector<uint8_t>& bytes)
-{
-    const CUIString& zipName = CUIManager::GetResourceZipName();
-    if (zipName.IsEmpty())
-        return ReadWholeFile((CUIManager::GetResourcePath() + image).GetData(), bytes);
-    if (CUIManager::IsZipCached()) {
-        const ZipReader* zip = CUIManager::GetOpenZip();
-        return zip && ReadZipEntry(*zip, image, bytes);
-    }
-    std::unique_ptr<ZipReader> zip = ZipReader::OpenFile((CUIManager::GetResourcePath() + zipName.GetData()).GetData());
-    return zip && ReadZipEntry(*zip, image, bytes);
-}
-
-} // namespace
-
 UIImageInfo* LoadImageFile(const char* image, const char* resourceType, uint32_t mask)
 {
     if (!image || !*image)
         return nullptr;
     std::vector<uint8_t> bytes;
-    const bool found = (resourceType && *resourceType) ? ReadResource(image, resourceType, bytes)
-                                                       : ReadFromSkin(image, bytes);
-    if (!found && !ReadWholeFile(image, bytes))
+    const SkinResources& skin = SkinResources::Process();
+    const bool found = (resourceType && *resourceType) ? skin.ReadProgramResource(image, resourceType, bytes)
+                                                       : skin.ReadSkinFile(image, bytes);
+    if (!found && !ReadWholeAnsiFile(image, bytes))
         return nullptr;
 
     int width = 0, height = 0, channels = 0;

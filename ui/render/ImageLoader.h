@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/manager/UIResources.h"
+#include "ui/render/UIResources.h"
 
 namespace SkinUI {
 

@@ -1,7 +1,7 @@
 #include "RichTextDrawing.h"
 
 #include "common/TextEncoding.h"
-#include "ui/manager/CUIManager.h"
+#include "ui/render/IDrawResourcesUI.h"
 #include "ui/render/ColorRef.h"
 #include "ui/render/ImageDrawing.h"
 #include "ui/render/RichTextTokens.h"
@@ -44,7 +44,7 @@ struct LineStart {
 
 class RichTextLayout {
 public:
-    RichTextLayout(HDC dc, CUIManager* manager, const CUIRect& rect, const CUIString& text, uint32_t color,
+    RichTextLayout(HDC dc, IDrawResourcesUI* manager, const CUIRect& rect, const CUIString& text, uint32_t color,
                    CUIRect* links, CUIString* arguments, int capacity, UINT style, const CUIString& hover)
         : m_dc(dc), m_manager(manager), m_rect(rect), m_text(text.GetData()), m_baseColor(color), m_links(links),
           m_arguments(arguments), m_capacity(capacity), m_style(style), m_hover(hover),
@@ -532,7 +532,7 @@ private:
     }
 
     HDC m_dc;
-    CUIManager* m_manager;
+    IDrawResourcesUI* m_manager;
     CUIRect m_rect;
     const char* m_text;
     uint32_t m_baseColor;
@@ -566,7 +566,7 @@ private:
 
 } // namespace
 
-void DrawRichText(HDC surface, CUIManager* manager, CUIRect& rect, const char* text, uint32_t color, CUIRect* links,
+void DrawRichText(HDC surface, IDrawResourcesUI* manager, CUIRect& rect, const char* text, uint32_t color, CUIRect* links,
                   CUIString* linkArguments, int& linkCount, UINT style)
 {
     const int capacity = (links && linkArguments) ? std::max(0, linkCount) : 0;
@@ -576,7 +576,7 @@ void DrawRichText(HDC surface, CUIManager* manager, CUIRect& rect, const char* t
     }
     const bool measuring = (style & TextStyle::CalcRect) != 0;
     CUIString expanded(text);
-    CUIManager::ExpandLanguageTokens(expanded);
+    manager->ExpandTextTokens(expanded);
 
     if (!measuring && (style & (TextStyle::Center | TextStyle::Right | TextStyle::VCenter | TextStyle::Bottom))) {
         CUIRect measured = kMeasureArea;

@@ -1,18 +1,18 @@
 #include "TextDrawing.h"
 
-#include "ui/manager/CUIManager.h"
+#include "ui/render/IDrawResourcesUI.h"
 #include "ui/platform/ScopedGdi.h"
 #include "ui/render/ColorRef.h"
 
 namespace SkinUI {
 
-void DrawPlainText(HDC surface, CUIManager* manager, CUIRect& rect, const char* text, uint32_t color, int fontIndex,
+void DrawPlainText(HDC surface, IDrawResourcesUI* manager, CUIRect& rect, const char* text, uint32_t color, int fontIndex,
                    UINT style)
 {
     if (!text || !manager || !surface)
         return;
     CUIString expanded(text);
-    CUIManager::ExpandLanguageTokens(expanded);
+    manager->ExpandTextTokens(expanded);
     const int previousMode = ::SetBkMode(surface, TRANSPARENT);
     const COLORREF previousColor = ::SetTextColor(surface, ToColorRef(color));
     {

@@ -8,7 +8,7 @@
 
 namespace SkinUI {
 
-class CUIManager;
+class IDrawResourcesUI;
 
 // The platform's text-format style bits the framework uses.
 namespace TextStyle {
@@ -26,7 +26,7 @@ constexpr UINT EndEllipsis = DT_END_ELLIPSIS; // 0x8000
 // Draws `text` in one font (the manager's font `fontIndex`, the default for -1 or an unknown one)
 // and colour, transparently, after expanding its language tokens. '&' is shown as itself. With
 // CalcRect nothing is drawn and `rect` receives the measured size.
-void DrawPlainText(HDC surface, CUIManager* manager, CUIRect& rect, const char* text, uint32_t color, int fontIndex,
+void DrawPlainText(HDC surface, IDrawResourcesUI* manager, CUIRect& rect, const char* text, uint32_t color, int fontIndex,
                    UINT style);
 
 } // namespace SkinUI

@@ -1,13 +1,13 @@
 #include "WindowCapture.h"
 
-#include "ui/manager/CUIManager.h"
+#include "ui/render/IDrawResourcesUI.h"
 #include "ui/platform/ScopedGdi.h"
 #include "ui/render/ImageDrawing.h"
 #include "ui/render/ImageLoader.h"
 
 namespace SkinUI {
 
-HBITMAP CaptureToBitmap(CUIManager* manager, const CUIRect& rect, uint32_t color)
+HBITMAP CaptureToBitmap(IDrawResourcesUI* manager, const CUIRect& rect, uint32_t color)
 {
     if (!manager || rect.GetWidth() <= 0 || rect.GetHeight() <= 0)
         return nullptr;
