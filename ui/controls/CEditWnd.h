@@ -14,6 +14,7 @@
 namespace SkinUI {
 
 class CEditUI;
+class CUIManager;
 
 class CEditWnd {
 public:
@@ -44,14 +45,18 @@ private:
     LRESULT CallDefault(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnColor(HDC dc);
     void OnTextChanged();
-    void OnFinalMessage();
+    // After the native window is gone: the owner forgets it and this object deletes itself.
+    void OnFinalMessage(HWND window);
+    CUIManager* Manager() const;
 
     HWND m_window = nullptr;
     CEditUI* m_owner = nullptr;
     HBRUSH m_bkBrush = nullptr;
+    HBITMAP m_bkBitmap = nullptr; // the captured image a see-through background brush is made of
     bool m_initialised = false; // the text changes of Init itself are not announced
     bool m_caretShown = false;  // toggled by the caret timer of layered windows
     bool m_closing = false;     // a close was requested; no second one
+    bool m_creating = false;    // inside CreateWindowEx: a failed creation is cleaned up by Init
 };
 
 } // namespace SkinUI
