@@ -31,6 +31,16 @@ public:
     TestSurface& operator=(const TestSurface&) = delete;
 
     HDC dc() const { return m_dc.Get(); }
+    // Sets one pixel's blue, green, red and alpha bytes as they are stored.
+    void SetRaw(int x, int y, uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha)
+    {
+        ::GdiFlush();
+        uint8_t* p = m_dib.pixels + (size_t(y) * size_t(m_width) + size_t(x)) * 4;
+        p[0] = blue;
+        p[1] = green;
+        p[2] = red;
+        p[3] = alpha;
+    }
     Colour At(int x, int y) const
     {
         ::GdiFlush();

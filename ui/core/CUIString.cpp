@@ -236,7 +236,8 @@ void CUIString::MakeLower()
 int CUIString::FormatArgs(const char* format, va_list arguments)
 {
     char buffer[kInlineSize] = {};
-    std::vsnprintf(buffer, sizeof buffer - 1, format ? format : "", arguments);
+    // Up to 63 bytes and the terminator: the whole inline buffer.
+    std::vsnprintf(buffer, sizeof buffer, format ? format : "", arguments);
     Assign(buffer);
     return GetLength();
 }

@@ -2,9 +2,12 @@
 
 #include "common/TextEncoding.h"
 #include "ui/platform/SystemLibrary.h"
+#include "ui/render/ColorAdjustment.h"
 #include "ui/render/ImageDrawing.h"
 #include "ui/render/ImageLoader.h"
 #include "ui/skin/SkinResources.h"
+
+#include <algorithm>
 
 namespace SkinUI {
 
@@ -38,7 +41,43 @@ void InitialiseSharedDefaults(UIResourceBlock& shared)
     font.metrics = TEXTMETRICA {};
 }
 
+// The process-wide colour adjustment.
+struct ColorAdjustment {
+    bool use = false;
+    int hue = kNeutralHue;
+    int saturation = kNeutralSaturation;
+    int lightness = kNeutralLightness;
+};
+
+ColorAdjustment& ProcessColorAdjustment()
+{
+    static ColorAdjustment adjustment;
+    return adjustment;
+}
+
 } // namespace
+
+void CUIManager::SetHSL(bool use, int hue, int saturation, int lightness)
+{
+    ColorAdjustment& adjustment = ProcessColorAdjustment();
+    adjustment.use = use;
+    adjustment.hue = std::clamp(hue, 0, 360);
+    adjustment.saturation = std::clamp(saturation, 0, 200);
+    adjustment.lightness = std::clamp(lightness, 0, 200);
+}
+
+bool CUIManager::IsUseHSL() { return ProcessColorAdjustment().use; }
+
+void CUIManager::GetHSL(int* hue, int* saturation, int* lightness)
+{
+    const ColorAdjustment& adjustment = ProcessColorAdjustment();
+    if (hue)
+        *hue = adjustment.hue;
+    if (saturation)
+        *saturation = adjustment.saturation;
+    if (lightness)
+        *lightness = adjustment.lightness;
+}
 
 UIResourceBlock& CUIManager::SharedResources() { return SharedBlock(); }
 

@@ -158,6 +158,13 @@ public:
     uint32_t GetDefaultLinkHoverFontColor() const override { return m_resources.linkHoverColor; }
     uint32_t GetDefaultSelectedColor() const override { return m_resources.selectedColor; }
 
+    // --- colour adjustment (process-wide; off, with the neutral hue 180, saturation 100, lightness 100) ---
+    // The switch decides whether images marked for adjustment are adjusted; controls that ask for it
+    // pass their colours through the hue, saturation and lightness in any case.
+    static void SetHSL(bool use, int hue, int saturation, int lightness);
+    static bool IsUseHSL();
+    static void GetHSL(int* hue, int* saturation, int* lightness);
+
     // --- window settings ---
     void SetInitialSize(int cx, int cy);
     CUISize GetInitSize() const { return m_initialSize; }

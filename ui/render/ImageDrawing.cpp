@@ -299,13 +299,16 @@ BOOL WINAPI SoftAlphaBlend(HDC destination, int dx, int dy, int dw, int dh, HDC 
     for (size_t i = 0; i < pixels; ++i) {
         const uint8_t* s = src.pixels + i * 4;
         uint8_t* d = dst.pixels + i * 4;
-        // Without per-pixel alpha the source counts as opaque, as for the platform's operation.
-        const double sourceAlpha = (blend.AlphaFormat & AC_SRC_ALPHA) ? double(s[3]) : 255.0;
-        double x = double(blend.SourceConstantAlpha) * sourceAlpha / 255.0 / 255.0;
-        if (x < 0)
-            x = 0;
+        // Without per-pixel alpha the source counts as opaque, as for the platform's operation. With
+        // it, the source's colours are already multiplied by its alpha (every image is stored
+        // premultiplied), so only the constant fade scales them; the destination keeps 1 - x.
+        const bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
+        const double fade = double(blend.SourceConstantAlpha) / 255.0;
+        const double sourceAlpha = perPixel ? double(s[3]) / 255.0 : 1.0;
+        const double x = std::max(0.0, fade * sourceAlpha);
+        const double sourceScale = perPixel ? fade : x;
         for (int channel = 0; channel < 3; ++channel)
-            d[channel] = static_cast<uint8_t>(std::min(255.0, double(s[channel]) * x + double(d[channel]) * (1.0 - x)));
+            d[channel] = static_cast<uint8_t>(std::min(255.0, double(s[channel]) * sourceScale + double(d[channel]) * (1.0 - x)));
         d[3] = 0;
     }
     ::BitBlt(destination, dx, dy, dw, dh, destinationCopy.Get(), 0, 0, SRCCOPY);

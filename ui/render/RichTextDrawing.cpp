@@ -256,9 +256,8 @@ private:
         bool lineEnds = false;
         switch (token.letter) {
         case 'a': {
-            CUIString argument(value);
-            while (!argument.IsEmpty() && argument.GetAt(argument.GetLength() - 1) == ' ')
-                argument = argument.Left(argument.GetLength() - 1);
+            // The argument runs up to the closing bracket, trailing blanks included.
+            const CUIString argument(value);
             if (m_linkIndex < m_capacity && m_arguments && !m_drawing)
                 m_arguments[m_linkIndex] = argument;
             const bool hovered = !m_hover.IsEmpty() && argument == m_hover.GetData();
@@ -575,6 +574,11 @@ void DrawRichText(HDC surface, IDrawResourcesUI* manager, CUIRect& rect, const c
         return;
     }
     const bool measuring = (style & TextStyle::CalcRect) != 0;
+    // The caller's rectangle bounds the drawing, before alignment moves it: text larger than its
+    // control never spills out of it.
+    UIClip clip;
+    if (!measuring)
+        UIClip::ClipToRect(clip, surface, rect);
     CUIString expanded(text);
     manager->ExpandTextTokens(expanded);
 
@@ -610,9 +614,6 @@ void DrawRichText(HDC surface, IDrawResourcesUI* manager, CUIRect& rect, const c
         }
     }
 
-    UIClip clip;
-    if (!measuring)
-        UIClip::ClipToRect(clip, surface, rect);
     RichTextLayout layout(surface, manager, rect, expanded, color, links, linkArguments, capacity, style, hover);
     layout.Run();
     linkCount = layout.LinkCount();

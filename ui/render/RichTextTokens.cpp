@@ -8,6 +8,7 @@ namespace {
 
 bool IsOpening(char c) { return c == '<' || c == '{'; }
 bool IsClosing(char c) { return c == '>' || c == '}'; }
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool IsRawEnd(const char* p) { return IsOpening(p[0]) && p[1] == '/' && p[2] == 'r' && IsClosing(p[3]); }
 
@@ -55,7 +56,7 @@ RichToken ReadRichToken(const char* text, size_t position, bool raw)
             token.next = token.parameterEnd + (text[token.parameterEnd] != '\0' ? 1 : 0);
             return token;
         }
-        if (p[1] == '/' && p[2] != '\0' && p[2] != '\n') {
+        if (p[1] == '/' && IsLetter(p[2])) {
             token.kind = RichTokenKind::CloseTag;
             token.letter = p[2];
             token.parameter = token.parameterEnd = FindClosing(text, position + 2);

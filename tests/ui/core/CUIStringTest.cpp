@@ -136,9 +136,12 @@ TEST(CUIString, format_stays_within_63_bytes)
     EXPECT_EQ(s.Format("%d-%s", 42, "x"), 4);
     EXPECT_EQ(s, "42-x");
     s.Format("%s", std::string(100, 'q').c_str());
-    EXPECT_EQ(s.GetLength(), 62);
-    EXPECT_TRUE(s.IsInline());
-    // Cut inside a double-byte character: the half character goes.
+    EXPECT_EQ(s.GetLength(), 63);
+    EXPECT_EQ(s, std::string(63, 'q').c_str());
+    // A double-byte character that ends exactly at byte 63 stays whole.
     s.Format("%s%s", std::string(61, 'a').c_str(), kBiao);
-    EXPECT_EQ(s.GetLength(), 61);
+    EXPECT_EQ(s.GetLength(), 63);
+    // Cut inside a double-byte character: the half character goes.
+    s.Format("%s%s", std::string(62, 'a').c_str(), kBiao);
+    EXPECT_EQ(s.GetLength(), 62);
 }

@@ -326,3 +326,20 @@ TEST_F(ManagerResourcesTest, option_groups_hold_each_control_once)
     manager.RemoveOptionGroup("role", b);
     EXPECT_EQ(manager.GetOptionGroup("role"), nullptr);
 }
+
+TEST(ManagerColorAdjustment, starts_off_and_neutral_and_keeps_what_is_set)
+{
+    int hue = 0, saturation = 0, lightness = 0;
+    EXPECT_FALSE(CUIManager::IsUseHSL());
+    CUIManager::GetHSL(&hue, &saturation, &lightness);
+    EXPECT_EQ(hue, 180);
+    EXPECT_EQ(saturation, 100);
+    EXPECT_EQ(lightness, 100);
+    CUIManager::SetHSL(true, 400, -5, 150); // out of range: held at the bounds
+    CUIManager::GetHSL(&hue, &saturation, &lightness);
+    EXPECT_TRUE(CUIManager::IsUseHSL());
+    EXPECT_EQ(hue, 360);
+    EXPECT_EQ(saturation, 0);
+    EXPECT_EQ(lightness, 150);
+    CUIManager::SetHSL(false, 180, 100, 100);
+}

@@ -249,6 +249,28 @@ TEST(ImageDrawing, soft_alpha_blend_mixes_like_the_platform_for_opaque_sources)
     ExpectNear(target.At(2, 2), { 127, 127, 255 }, 2, "soft blend");
 }
 
+TEST(ImageDrawing, soft_alpha_blend_takes_premultiplied_sources_like_the_platform)
+{
+    // Half-transparent red stored premultiplied (red 128 at alpha 128) over white, at full and at
+    // half fade: the platform's blend and the software one must agree.
+    for (const BYTE fade : { BYTE(255), BYTE(128) }) {
+        Surface source(4, 4), soft(4, 4), platform(4, 4);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                source.SetRaw(x, y, 0, 0, 128, 128);
+        const BLENDFUNCTION blend { AC_SRC_OVER, 0, fade, AC_SRC_ALPHA };
+        ASSERT_TRUE(SoftAlphaBlend(soft.dc(), 0, 0, 4, 4, source.dc(), 0, 0, 4, 4, blend));
+        ASSERT_TRUE(::AlphaBlend(platform.dc(), 0, 0, 4, 4, source.dc(), 0, 0, 4, 4, blend));
+        const Colour expected = platform.At(2, 2);
+        ExpectNear(soft.At(2, 2), expected, 2, fade == 255 ? "full fade" : "half fade");
+    }
+    // At full fade the result is white less half its green and blue: 255, 127, 127.
+    Surface source(1, 1), target(1, 1);
+    source.SetRaw(0, 0, 0, 0, 128, 128);
+    ASSERT_TRUE(SoftAlphaBlend(target.dc(), 0, 0, 1, 1, source.dc(), 0, 0, 1, 1, { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA }));
+    ExpectNear(target.At(0, 0), { 255, 127, 127 }, 1, "premultiplied red over white");
+}
+
 TEST(ImageDrawing, y_tiling_and_tiling_both_ways)
 {
     CUIManager manager;

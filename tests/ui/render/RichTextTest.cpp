@@ -263,3 +263,50 @@ TEST_F(RichTextTest, paragraph_spacing_and_selection)
     EXPECT_EQ(surface.At(start + 1, 1), (Colour { 0, 0, 255 }));
     EXPECT_EQ(surface.At(start - 1, 1), kWhite);
 }
+
+TEST_F(RichTextTest, alignment_moves_the_text_inside_the_callers_rectangle_only)
+{
+    const std::string text = "centre me";
+    const int width = Measure(text, kSingle).GetWidth();
+    const struct {
+        UINT style;
+        int left; // where the text's rectangle must start in 20..220
+    } cases[] = {
+        { kSingle, 20 },
+        { kSingle | TextStyle::Center, 20 + 100 - width / 2 },
+        { kSingle | TextStyle::Right, 220 - width },
+    };
+    for (const auto& c : cases) {
+        TestSurface surface(240, 40);
+        CUIRect rect(20, 0, 220, 40);
+        int none = 0;
+        DrawRichText(surface.dc(), &m_manager, rect, text.c_str(), 0xFF000000, nullptr, nullptr, none, c.style);
+        EXPECT_EQ(rect.left, c.left) << c.style;
+        EXPECT_EQ(surface.Painted(0, 0, c.left, 40), 0) << "nothing left of the text, style " << c.style;
+        EXPECT_EQ(surface.Painted(c.left + width + 1, 0, 240, 40), 0) << "nothing right of it, style " << c.style;
+        EXPECT_GT(surface.Painted(c.left, 0, c.left + width, 40), 0) << c.style;
+    }
+    // Vertical centring moves the line to the middle of the height.
+    TestSurface surface(240, 100);
+    CUIRect rect(0, 0, 240, 100);
+    int none = 0;
+    DrawRichText(surface.dc(), &m_manager, rect, text.c_str(), 0xFF000000, nullptr, nullptr, none,
+                 kSingle | TextStyle::VCenter);
+    EXPECT_EQ(surface.Painted(0, 0, 240, 30), 0);
+    EXPECT_GT(surface.Painted(0, 30, 240, 70), 0);
+    EXPECT_EQ(surface.Painted(0, 70, 240, 100), 0);
+}
+
+TEST_F(RichTextTest, centred_text_wider_than_its_rectangle_stays_inside_it)
+{
+    const std::string text = "a centred text much wider than its small box";
+    ASSERT_GT(Measure(text, kSingle).GetWidth(), 60);
+    TestSurface surface(200, 20);
+    CUIRect rect(70, 0, 130, 20);
+    int none = 0;
+    DrawRichText(surface.dc(), &m_manager, rect, text.c_str(), 0xFF000000, nullptr, nullptr, none,
+                 kSingle | TextStyle::Center);
+    EXPECT_GT(surface.Painted(70, 0, 130, 20), 0);
+    EXPECT_EQ(surface.Painted(0, 0, 70, 20), 0);
+    EXPECT_EQ(surface.Painted(130, 0, 200, 20), 0);
+}

@@ -60,6 +60,15 @@ TEST(RichTextTokens, escapes_and_brackets_that_open_nothing)
     EXPECT_EQ(Tokens("a<B>c"), (V { "'a'", "'<B>c'" }));     // capital letter: no tag
     EXPECT_EQ(Tokens("{ab}"), (V { "'{ab}'" }));              // a letter must be followed by space or bracket
     EXPECT_EQ(Tokens("1<2"), (V { "'1'", "'<2'" }));
+    // A closing tag needs a letter after the slash.
+    EXPECT_EQ(Tokens("a{/}b"), (V { "'a'", "'{/}b'" }));
+    EXPECT_EQ(Tokens("1</3>"), (V { "'1'", "'</3>'" }));
+    EXPECT_EQ(Tokens("x</B>"), (V { "'x'", "</B" }));
+}
+
+TEST(RichTextTokens, tag_parameters_run_to_the_bracket_with_their_trailing_blanks)
+{
+    EXPECT_EQ(Tokens("{a home  }x{/a}"), (V { "<a home  ", "'x'", "</a" }));
 }
 
 TEST(RichTextTokens, raw_text_until_its_end)
