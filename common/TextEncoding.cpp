@@ -3,6 +3,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #endif
@@ -104,5 +105,156 @@ bool GbkToUtf8(std::string_view gbk, std::string& out)
     return Convert(gbk, "GBK", "UTF-8", out);
 #endif
 }
+
+#ifdef _WIN32
+
+namespace {
+
+std::string WideToAnsiSubstituting(const wchar_t* wide, size_t length)
+{
+    std::string out;
+    if (length == 0 || length > 0x7FFFFFFF)
+        return out;
+    const int inLength = static_cast<int>(length);
+    const int outLength = ::WideCharToMultiByte(CP_ACP, 0, wide, inLength, nullptr, 0, nullptr, nullptr);
+    if (outLength <= 0)
+        return out;
+    out.assign(static_cast<size_t>(outLength), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, wide, inLength, out.data(), outLength, nullptr, nullptr);
+    return out;
+}
+
+} // namespace
+
+std::string Utf8ToAnsiSubstituting(std::string_view utf8)
+{
+    if (utf8.empty() || utf8.size() > 0x7FFFFFFF)
+        return std::string();
+    const int inLength = static_cast<int>(utf8.size());
+    const int wideLength = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), inLength, nullptr, 0);
+    if (wideLength <= 0)
+        return std::string();
+    std::wstring wide(static_cast<size_t>(wideLength), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), inLength, wide.data(), wideLength);
+    return WideToAnsiSubstituting(wide.data(), wide.size());
+}
+
+std::string Utf16ToAnsiSubstituting(std::u16string_view utf16)
+{
+    static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide characters are UTF-16 code units");
+    return WideToAnsiSubstituting(reinterpret_cast<const wchar_t*>(utf16.data()), utf16.size());
+}
+
+#else
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `p` (at most `left` bytes), or 0 when there is none.
+size_t Utf8SequenceLength(const unsigned char* p, size_t left)
+{
+    const unsigned lead = p[0];
+    if (lead < 0x80)
+        return 1;
+    size_t length = 0;
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
+        high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (left < length || p[1] < low || p[1] > high)
+        return 0;
+    for (size_t i = 2; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
+// How many source bytes one substitution replaces: the whole character when it is well formed
+// (the code page lacks it), else one byte (or one UTF-16 code unit).
+size_t SkipUtf8(const char* p, size_t left)
+{
+    const size_t length = Utf8SequenceLength(reinterpret_cast<const unsigned char*>(p), left);
+    return length ? length : 1;
+}
+
+size_t SkipUtf16Le(const char* p, size_t left)
+{
+    if (left < 2)
+        return left;
+    const auto unit = [p](size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(p[at])) |
+               (static_cast<unsigned>(static_cast<unsigned char>(p[at + 1])) << 8);
+    };
+    const unsigned first = unit(0);
+    if (first >= 0xD800 && first <= 0xDBFF && left >= 4 && unit(2) >= 0xDC00 && unit(2) <= 0xDFFF)
+        return 4;
+    return 2;
+}
+
+std::string ConvertSubstituting(const char* in, size_t size, const char* from, size_t (*skip)(const char*, size_t))
+{
+    std::string out;
+    if (size == 0)
+        return out;
+    iconv_t cd = ::iconv_open("GBK", from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return out;
+    out.resize(size * 2 + 16);
+    char* inPtr = const_cast<char*>(in);
+    size_t inLeft = size;
+    size_t used = 0;
+    while (inLeft > 0) {
+        char* outPtr = out.data() + used;
+        size_t outLeft = out.size() - used;
+        const size_t rc = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        used = out.size() - outLeft;
+        if (rc != static_cast<size_t>(-1))
+            break;
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        // EILSEQ or EINVAL: a sequence the source does not allow, or a character GBK lacks.
+        if (used == out.size())
+            out.resize(out.size() * 2);
+        out[used++] = '?';
+        const size_t skipped = std::min(skip(inPtr, inLeft), inLeft);
+        inPtr += skipped;
+        inLeft -= skipped;
+    }
+    ::iconv_close(cd);
+    out.resize(used);
+    return out;
+}
+
+} // namespace
+
+std::string Utf8ToAnsiSubstituting(std::string_view utf8)
+{
+    return ConvertSubstituting(utf8.data(), utf8.size(), "UTF-8", SkipUtf8);
+}
+
+std::string Utf16ToAnsiSubstituting(std::u16string_view utf16)
+{
+    std::string bytes(utf16.size() * 2, '\0');
+    for (size_t i = 0; i < utf16.size(); ++i) {
+        bytes[2 * i] = static_cast<char>(utf16[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(utf16[i] >> 8);
+    }
+    return ConvertSubstituting(bytes.data(), bytes.size(), "UTF-16LE", SkipUtf16Le);
+}
+
+#endif
 
 } // namespace text

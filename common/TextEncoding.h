@@ -32,4 +32,10 @@ bool GbkToUtf8(std::string_view gbk, std::string& out);
 // UTF-8 to the system's ANSI code page (GBK on Linux, where the tests stand in for it).
 bool Utf8ToAnsi(std::string_view utf8, std::string& out);
 
+// Conversions to the ANSI code page that never fail, the way the platform converts when it is not
+// asked to check: each sequence that is not valid in the source and each character the code page
+// lacks becomes the code page's default character '?'. Skin files are read this way.
+std::string Utf8ToAnsiSubstituting(std::string_view utf8);
+std::string Utf16ToAnsiSubstituting(std::u16string_view utf16);
+
 } // namespace text
