@@ -34,6 +34,10 @@ public:
         return Take(4, field) && ((value = static_cast<int32_t>(bytes::ReadBE32(field))), true);
     }
 
+    // The bytes not yet taken.
+    size_t Remaining() const { return m_failed ? 0 : m_length - m_position; }
+    const uint8_t* Here() const { return m_data + m_position; }
+
     bool BE64(int64_t& value)
     {
         const uint8_t* field = nullptr;
@@ -97,6 +101,7 @@ bool InfoBlock::Parse(const uint8_t* data, size_t length, InfoParseDepth depth, 
         if (!cursor.BE32(block.backgroundSize) || !cursor.BE32(block.backgroundOffset) || !cursor.BE64(block.spare1) ||
             !cursor.BE64(block.spare2))
             return false;
+        block.trailing.assign(cursor.Here(), cursor.Here() + cursor.Remaining());
     }
     out = std::move(block);
     return true;
@@ -117,6 +122,7 @@ std::vector<uint8_t> InfoBlock::Serialize() const
     AppendBE32(out, backgroundOffset);
     AppendBE64(out, spare1);
     AppendBE64(out, spare2);
+    out.insert(out.end(), trailing.begin(), trailing.end());
     return out;
 }
 

@@ -23,16 +23,21 @@ struct InfoBlock {
     int32_t backgroundOffset = 0;
     int64_t spare1 = 0;
     int64_t spare2 = 0;
+    // The bytes after the fields above. Parsing keeps every byte read after them (an extension
+    // such as the integrity sums, or the locator's copy in a package without one); serializing
+    // writes them after the fields. The Parts' readers never look at them.
+    std::vector<uint8_t> trailing;
 
     const std::string& Text(InfoText which) const { return texts[static_cast<int>(which)]; }
     std::string& Text(InfoText which) { return texts[static_cast<int>(which)]; }
 
     // Parses from the bytes actually read. False when the chunk count is negative or any field the
-    // depth asks for lies past `length`: such a block belongs to a damaged package.
+    // depth asks for lies past `length`: such a block belongs to a damaged package. Only the
+    // Everything depth fills `trailing`; what it holds never fails the parse.
     static bool Parse(const uint8_t* data, size_t length, InfoParseDepth depth, InfoBlock& out);
 
-    // The block as the writer stores it. A text longer than 65535 bytes cannot be stored: the
-    // caller checks that, and the size of the result against kInfoBlockReadSize.
+    // The block as the writer stores it, `trailing` included. A text longer than 65535 bytes cannot
+    // be stored: the caller checks that, and the size of the result against kInfoBlockReadSize.
     std::vector<uint8_t> Serialize() const;
 };
 

@@ -1,0 +1,121 @@
+#include "InstallerCommandLine.h"
+
+#include <cctype>
+
+const char kInstallerUsage[] =
+    "Usage: setup.exe [/S] [/ROLE=main|secondary] [/LOG=file] [/LAUNCH | /NOLAUNCH] [/?] [/D=folder]\n"
+    "\n"
+    "  /S          install silently: no window, no message box; the exit code tells the result\n"
+    "  /ROLE=      main (the default: also installs and starts the server) or secondary\n"
+    "  /LOG=file   append a log of the installation (UTF-8), also with the window\n"
+    "  /LAUNCH     silent install: start the client afterwards\n"
+    "  /NOLAUNCH   silent install: start nothing, not even the server\n"
+    "  /?          this text\n"
+    "  /D=folder   install below this folder; must come last, may contain blanks, no quotes\n"
+    "\n"
+    "Exit codes: 0 installed, 1 bad command line, 2 damaged installer, 3 client or server\n"
+    "running, 4 not enough free space, 5 files or folders could not be written.\n";
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string Upper(const std::string& text)
+{
+    std::string upper = text;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+// Whether `token` starts with `prefix`, letters compared without regard to case.
+bool StartsWith(const std::string& token, const char* prefix)
+{
+    const std::string upperPrefix = Upper(prefix);
+    return Upper(token.substr(0, upperPrefix.size())) == upperPrefix;
+}
+
+std::string TrimEnd(std::string text)
+{
+    while (!text.empty() && IsBlank(text.back()))
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+std::string ArgumentsOf(const std::string& commandLine)
+{
+    size_t i = 0;
+    while (i < commandLine.size() && IsBlank(commandLine[i]))
+        ++i;
+    if (i < commandLine.size() && commandLine[i] == '"') {
+        const size_t close = commandLine.find('"', i + 1);
+        i = close == std::string::npos ? commandLine.size() : close + 1;
+    }
+    while (i < commandLine.size() && !IsBlank(commandLine[i]))
+        ++i;
+    return i < commandLine.size() ? commandLine.substr(i + 1) : std::string();
+}
+
+bool ParseInstallerCommandLine(const std::string& arguments, InstallerOptions& out, std::string& error)
+{
+    out = InstallerOptions {};
+    size_t i = 0;
+    while (true) {
+        while (i < arguments.size() && IsBlank(arguments[i]))
+            ++i;
+        if (i >= arguments.size())
+            return true;
+        // /D= takes the rest of the line as it stands.
+        const size_t start = i;
+        if (StartsWith(arguments.substr(start, 3), "/D=")) {
+            out.folder = TrimEnd(arguments.substr(start + 3));
+            if (out.folder.empty()) {
+                error = "/D= needs a folder";
+                return false;
+            }
+            return true;
+        }
+        std::string token;
+        bool quoted = false;
+        for (; i < arguments.size() && (quoted || !IsBlank(arguments[i])); ++i) {
+            if (arguments[i] == '"')
+                quoted = !quoted;
+            else
+                token += arguments[i];
+        }
+        const std::string name = Upper(token.substr(0, token.find('=')));
+        const std::string value = token.find('=') == std::string::npos ? std::string() : token.substr(token.find('=') + 1);
+        const bool hasValue = token.find('=') != std::string::npos;
+        if (name == "/S" && !hasValue) {
+            out.silent = true;
+        } else if (name == "/?" && !hasValue) {
+            out.showUsage = true;
+        } else if (name == "/LAUNCH" && !hasValue) {
+            out.launchClient = true;
+        } else if (name == "/NOLAUNCH" && !hasValue) {
+            out.launchNothing = true;
+        } else if (name == "/ROLE" && hasValue) {
+            const std::string role = Upper(value);
+            if (role != "MAIN" && role != "SECONDARY") {
+                error = "/ROLE= takes main or secondary, not \"" + value + "\"";
+                return false;
+            }
+            out.mainPoint = role == "MAIN";
+        } else if (name == "/LOG" && hasValue) {
+            out.logPath = value;
+            if (value.empty()) {
+                error = "/LOG= needs a file";
+                return false;
+            }
+        } else {
+            error = "unknown switch \"" + token + "\"";
+            return false;
+        }
+        if (out.launchClient && out.launchNothing) {
+            error = "/LAUNCH and /NOLAUNCH cannot be given together";
+            return false;
+        }
+    }
+}

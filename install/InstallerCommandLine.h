@@ -1,0 +1,38 @@
+#pragma once
+// The installer's command line, in the conventions deployment tools know:
+//
+//   /S               silent: no window and no message box; the result is the exit code
+//   /ROLE=main       the role of this till (main, the default, or secondary)
+//   /LOG=FILE        append a log (UTF-8, one timestamped line per event); also with the window
+//   /LAUNCH          silent only: start the client afterwards, as the window does
+//   /NOLAUNCH        silent only: start nothing, not even the server the package asks to start
+//   /?               show the usage
+//   /D=FOLDER        the folder to install into; last on the line, taken to its end, so it may
+//                    hold blanks without quotes
+//
+// Switches are case-insensitive. Double quotes group blanks inside the other switches
+// (/LOG="C:\logs\till 3.log").
+
+#include <string>
+
+struct InstallerOptions {
+    bool silent = false;
+    bool showUsage = false;
+    std::string folder;  // empty: the window's default folder
+    bool mainPoint = true;
+    std::string logPath; // empty: no log
+    bool launchClient = false;
+    bool launchNothing = false;
+};
+
+// Parses the text after the program's own name (ANSI). False with a reason when a switch is
+// unknown or a value is missing or wrong; `out` still holds what was read before it (the log path
+// in particular, so that the refusal can be logged).
+bool ParseInstallerCommandLine(const std::string& arguments, InstallerOptions& out, std::string& error);
+
+// The arguments part of a whole command line: what follows the program name, which is quoted or
+// ends at the first blank.
+std::string ArgumentsOf(const std::string& commandLine);
+
+// The usage text shown for /? and after a bad command line (ASCII).
+extern const char kInstallerUsage[];

@@ -1,0 +1,79 @@
+#include "SilentInstall.h"
+
+#include "install/InstallFolder.h"
+#include "install/LoggingInstallPlatform.h"
+#include "install/Messages.h"
+
+#include <cstdio>
+
+namespace {
+
+const char* OutcomeName(InstallOutcome outcome)
+{
+    switch (outcome) {
+    case InstallOutcome::Installed: return "installed";
+    case InstallOutcome::ServerRunning: return "the server is running";
+    case InstallOutcome::ClientRunning: return "the client is running";
+    case InstallOutcome::BothRunning: return "the client and the server are running";
+    case InstallOutcome::DiskTooSmall: return "not enough free space";
+    case InstallOutcome::Damaged: return "damaged installer";
+    case InstallOutcome::Undecodable: return "damaged installer (a chunk does not decode)";
+    case InstallOutcome::Failed: return "files or folders could not be written";
+    }
+    return "unknown";
+}
+
+} // namespace
+
+int ExitCodeFor(InstallOutcome outcome)
+{
+    switch (outcome) {
+    case InstallOutcome::Installed: return kExitInstalled;
+    case InstallOutcome::ServerRunning:
+    case InstallOutcome::ClientRunning:
+    case InstallOutcome::BothRunning: return kExitProgramRunning;
+    case InstallOutcome::DiskTooSmall: return kExitDiskTooSmall;
+    case InstallOutcome::Damaged:
+    case InstallOutcome::Undecodable: return kExitDamaged;
+    case InstallOutcome::Failed: return kExitNotWritten;
+    }
+    return kExitNotWritten;
+}
+
+void LogStart(InstallLog& log, const PackageInfo& info, const std::string& installerPath, bool silent)
+{
+    log.AnsiLine(silent ? "start: silent install by " : "start: install with the window by ", installerPath);
+    log.AnsiLine("display name: ", info.displayName);
+    log.AnsiLine("product: ", info.productName);
+    log.AnsiLine("client: ", info.clientName);
+    log.AnsiLine("server: ", info.serverName);
+    log.AnsiLine("publisher: ", info.publisher);
+    log.AnsiLine("licence: ", info.url);
+    log.AnsiLine("version: ", info.version);
+}
+
+int RunSilentInstall(const InstallerOptions& options, PackageInfo& info, InstallPlatform& platform, InstallLog& log)
+{
+    LogStart(log, info, platform.OwnExecutablePath(), true);
+    info.installFolder = options.folder.empty() ? DefaultInstallFolder(info, platform) : ApplyFolderRule(options.folder);
+    info.mainPoint = options.mainPoint;
+    log.AnsiLine("folder: ", info.installFolder);
+    log.Line(std::string("role: ") + (info.mainPoint ? "main" : "secondary"));
+
+    char productFolder[2048];
+    char clientProgram[2048];
+    std::snprintf(productFolder, sizeof productFolder, messages::kFmtProductFolder, info.installFolder.c_str(),
+                  info.productName.c_str());
+    std::snprintf(clientProgram, sizeof clientProgram, messages::kFmtProgramPath, productFolder, info.clientName.c_str());
+    LoggingInstallPlatform::Launches launches;
+    launches.clientProgram = clientProgram;
+    launches.client = options.launchClient;
+    launches.server = !options.launchNothing;
+    LoggingInstallPlatform silent(platform, log, LoggingInstallPlatform::Mode::Silent, launches);
+
+    info.installing = true;
+    const InstallOutcome outcome = RunInstallJob(info, silent);
+    const int code = ExitCodeFor(outcome);
+    log.Line(std::string("result: ") + OutcomeName(outcome) + ", exit code " + std::to_string(code));
+    return code;
+}

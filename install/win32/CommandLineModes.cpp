@@ -1,0 +1,48 @@
+#include "CommandLineModes.h"
+
+#include "install/SilentInstall.h"
+#include "install/win32/Win32InstallPlatform.h"
+#include "package/PackageReader.h"
+
+#include <windows.h>
+
+namespace {
+
+// Process-wide because the window's install job, on its own thread, writes to the same log the
+// entry opened; nothing else touches these after the entry has run.
+InstallerOptions g_options;
+InstallLog g_log;
+
+} // namespace
+
+const InstallerOptions& CommandLineOptions() { return g_options; }
+
+InstallLog* WindowedInstallLog() { return (g_log.IsOpen() && !g_options.silent) ? &g_log : nullptr; }
+
+bool RunCommandLineModes(int& exitCode)
+{
+    std::string error;
+    const bool understood = ParseInstallerCommandLine(ArgumentsOf(::GetCommandLineA()), g_options, error);
+    if (!g_options.logPath.empty())
+        g_log.Open(g_options.logPath);
+    if (!understood || g_options.showUsage) {
+        if (!understood)
+            g_log.AnsiLine("bad command line: ", error);
+        // A silent run must never wait for someone to close a box.
+        if (!g_options.silent) {
+            const std::string text = understood ? std::string(kInstallerUsage) : error + "\n\n" + kInstallerUsage;
+            ::MessageBoxA(nullptr, text.c_str(), "Setup", MB_OK | (understood ? MB_ICONINFORMATION : MB_ICONWARNING));
+        }
+        exitCode = understood ? kExitInstalled : kExitBadCommandLine;
+        return true;
+    }
+    if (!g_options.silent)
+        return false;
+
+    Win32InstallPlatform platform;
+    PackageInfo info;
+    const std::string ownPath = platform.OwnExecutablePath();
+    ReadPackageInfo(info, ownPath.c_str());
+    exitCode = RunSilentInstall(g_options, info, platform, g_log);
+    return true;
+}
