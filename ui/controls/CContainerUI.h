@@ -96,6 +96,8 @@ protected:
     void CollectFlowChildren(std::vector<FlowChild>& out) const;
     // Applies a flow result: floating children placed, the others moved to their rectangles.
     void ApplyFlow(const FlowResult& result);
+    // Both passes of a flow over the children, measuring each through its MeasureSize.
+    FlowResult RunFlow(FlowAxis axis, const FlowInput& input);
 
     CUIPtrArray m_children; // CControlUI*, in layout and painting order
     CUIRect m_inset;

@@ -145,6 +145,8 @@ public:
     const char* GetExtraAttribute(const char* name) const;
     void SetVirtualWindow(const char* name);
     CUIString GetVirtualWindow() const;
+    // The control's own virtual-window name (empty when it has none), for the manager.
+    const CUIString& GetOwnVirtualWindow() const { return m_virtualWindow; }
 
     uint32_t GetBkColor() const { return m_bkColor; }
     void SetBkColor(uint32_t color);

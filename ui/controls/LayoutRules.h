@@ -26,6 +26,11 @@ struct UIFloatAnchors {
     }
 };
 
+// The overlap of two rectangles in `out`; false (and `out` empty) when they do not overlap. A
+// rectangle without area overlaps nothing.
+bool IntersectRects(const CUIRect& a, const CUIRect& b, CUIRect& out);
+bool IsEmptyRect(const CUIRect& rect);
+
 // Extent × fraction, truncated toward zero; a fraction that is not a number, or a product beyond
 // the 32-bit range, saturates instead of being undefined.
 int32_t ScaleTruncated(int32_t extent, double fraction);
