@@ -95,6 +95,9 @@ CUIManager::CUIManager()
 
 CUIManager::~CUIManager()
 {
+    // The tree first: its controls forget themselves here while every table still exists.
+    ReleaseMessageState();
+    ReleasePaintBuffers();
     if (m_resources.defaultFont.font)
         ::DeleteObject(m_resources.defaultFont.font);
     ReleaseWindowResources();
@@ -112,13 +115,7 @@ void CUIManager::ReleaseWindowResources()
     m_paintDC = nullptr;
 }
 
-void CUIManager::AttachWindow(HWND window)
-{
-    // A manager attached to another window starts clean; the shared tables stay.
-    ReleaseWindowResources();
-    m_window = window;
-    m_paintDC = window ? ::GetDC(window) : nullptr;
-}
+void CUIManager::AttachWindow(HWND window) { AttachWindow(window, nullptr); }
 
 void CUIManager::SetModuleInstance(HINSTANCE instance) { SkinResources::Process().SetModuleInstance(instance); }
 HINSTANCE CUIManager::GetModuleInstance() { return SkinResources::Process().GetModuleInstance(); }
@@ -150,12 +147,6 @@ void CUIManager::SetInitialSize(int cx, int cy)
         ::SetWindowPos(m_window, nullptr, 0, 0, cx, cy, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
-void CUIManager::Invalidate()
-{
-    if (m_window)
-        ::InvalidateRect(m_window, nullptr, FALSE);
-}
-
 void CUIManager::SetLayered(bool layered)
 {
     if (!m_window || layered == m_layered || (::GetWindowLongA(m_window, GWL_STYLE) & WS_CHILD))
@@ -171,7 +162,9 @@ void CUIManager::SetLayered(bool layered)
     if (wanted != style)
         ::SetWindowLongA(m_window, GWL_EXSTYLE, wanted);
     m_layered = layered;
-    // The root's layout request joins here with the control tree.
+    // The off-screen bitmap changes kind (a 32-bit one with addressable pixels when layered): the
+    // tree is placed again and the buffers remade at the next paint.
+    RequestRootLayout();
     Invalidate();
 }
 

@@ -77,8 +77,7 @@ public:
     CUIManager(const CUIManager&) = delete;
     CUIManager& operator=(const CUIManager&) = delete;
 
-    // Binds the manager to its window: keeps the window's device context for painting and starts
-    // with empty window tables. (Message routing extends this.)
+    // AttachWindow without a manager name (see the message routing section).
     void AttachWindow(HWND window);
     HWND GetPaintWindow() const { return m_window; }
     HDC GetPaintDC() const override { return m_paintDC; }
@@ -338,8 +337,13 @@ private:
     static bool RemoveFirst(CUIPtrArray& list, void* item);
     UIEvent MakeEvent(uint32_t type, CControlUI* sender, WPARAM wParam, LPARAM lParam) const;
     void Dispatch(CControlUI* control, UIEvent& event);
-    bool HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    bool HandleMouseHover(LPARAM lParam);
+    void HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool HandleMouseHover(WPARAM wParam, LPARAM lParam);
+    bool HandleSetCursor(WPARAM wParam, LPARAM lParam);
+    void KeepFocusOnNativeChild();
+    bool ActivateShortcut(char character);
+    // The root's own layout request, made from here: the root is placed again at the next paint.
+    void RequestRootLayout();
     void HandleTimerMessage(WPARAM wParam, LPARAM lParam);
     void RunPostedQueue();
     void PostQueueMessage();
@@ -363,6 +367,7 @@ private:
     bool m_mouseCaptured = false;
     bool m_virtualWindowRouting = false;
     bool m_queuePosted = false;
+    bool m_rootLayoutRequested = false; // the manager asked for the whole tree to be placed again
     CUIPtrArray m_notifyReceivers;       // INotifyUI*
     CUIPtrArray m_timers;                // owned TimerEntry*
     CUIPtrArray m_preFilters;            // IMessageFilterUI*
@@ -377,6 +382,8 @@ private:
 
     // --- painting state ---
     bool HandlePaint();
+    void LayOut(const CUIRect& client);
+    bool IsLayeredUpdateEmpty() const;
     void PresentLayered(const CUIRect& area, const CUIRect& client);
     void PrintNativeWindowsLayered(const CUIRect& area);
     void ReleasePaintBuffers();

@@ -1,20 +1,14 @@
 #include "WindowCapture.h"
 
-#include "ui/render/IDrawResourcesUI.h"
 #include "ui/platform/ScopedGdi.h"
 #include "ui/render/ImageDrawing.h"
 #include "ui/render/ImageLoader.h"
 
 namespace SkinUI {
 
-HBITMAP CaptureToBitmap(IDrawResourcesUI* manager, const CUIRect& rect, uint32_t color)
+HBITMAP CaptureSurface(HDC source, const CUIRect& rect, uint32_t color)
 {
-    if (!manager || rect.GetWidth() <= 0 || rect.GetHeight() <= 0)
-        return nullptr;
-    // The window's own image. Once the manager paints through its off-screen bitmap, that bitmap
-    // (or the root painted afresh while a layout is pending) is the source instead.
-    HDC source = manager->GetPaintDC();
-    if (!source)
+    if (!source || rect.GetWidth() <= 0 || rect.GetHeight() <= 0)
         return nullptr;
     uint8_t* pixels = nullptr;
     HBITMAP bitmap = CreateArgbBitmap(source, rect.GetWidth(), rect.GetHeight(), &pixels);

@@ -128,26 +128,32 @@ TEST(Clipping, rounded_clip_leaves_the_corners_out)
     EXPECT_EQ(surface.At(15, 27), (Colour { 0, 0, 0 }));
 }
 
-TEST(WindowCapture, copies_the_window_image_and_blends_the_colour_over_it)
+TEST(WindowCapture, copies_the_rectangle_of_the_source_and_blends_the_colour_over_it)
 {
-    HWND window = ::CreateWindowExA(0, "STATIC", "capture", WS_POPUP, 0, 0, 80, 60, nullptr, nullptr,
-                                    ::GetModuleHandleA(nullptr), nullptr);
-    ASSERT_NE(window, nullptr) << "no window: is a display (Xvfb) set?";
-    CUIManager manager;
-    EXPECT_EQ(CaptureToBitmap(&manager, CUIRect(0, 0, 10, 10), 0), nullptr); // no window yet
-    manager.AttachWindow(window);
-    EXPECT_EQ(CaptureToBitmap(&manager, CUIRect(0, 0, 0, 10), 0), nullptr);
-    HBITMAP bitmap = CaptureToBitmap(&manager, CUIRect(10, 10, 30, 20), 0xFF00FF00);
-    ASSERT_NE(bitmap, nullptr);
+    TestSurface source(80, 60);
+    DrawColor(source.dc(), CUIRect(10, 10, 20, 20), 0xFF0000FF);
+    EXPECT_EQ(CaptureSurface(nullptr, CUIRect(0, 0, 10, 10), 0), nullptr);
+    EXPECT_EQ(CaptureSurface(source.dc(), CUIRect(0, 0, 0, 10), 0), nullptr);
+
+    HBITMAP plain = CaptureSurface(source.dc(), CUIRect(10, 10, 30, 20), 0);
+    HBITMAP tinted = CaptureSurface(source.dc(), CUIRect(10, 10, 30, 20), 0xFF00FF00);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(tinted, nullptr);
     DIBSECTION section {};
-    ASSERT_EQ(::GetObjectA(bitmap, sizeof section, &section), int(sizeof section));
+    ASSERT_EQ(::GetObjectA(plain, sizeof section, &section), int(sizeof section));
     EXPECT_EQ(section.dsBm.bmWidth, 20);
     EXPECT_EQ(section.dsBm.bmHeight, 10);
     EXPECT_EQ(section.dsBm.bmBitsPixel, 32);
+    // Rows are bottom-up: the last row in memory is the top row of the rectangle.
+    const uint8_t* top = static_cast<const uint8_t*>(section.dsBm.bmBits) + 9 * 20 * 4;
+    EXPECT_EQ(top[0], 255); // blue from the source at its 10, 10
+    EXPECT_EQ(top[2], 0);
+    EXPECT_EQ(top[15 * 4 + 2], 255); // white beyond the blue square
+    ASSERT_EQ(::GetObjectA(tinted, sizeof section, &section), int(sizeof section));
     const uint8_t* pixel = static_cast<const uint8_t*>(section.dsBm.bmBits);
     EXPECT_EQ(pixel[0], 0);
     EXPECT_EQ(pixel[1], 255);
     EXPECT_EQ(pixel[2], 0);
-    ::DeleteObject(bitmap);
-    ::DestroyWindow(window);
+    ::DeleteObject(plain);
+    ::DeleteObject(tinted);
 }

@@ -1,0 +1,464 @@
+// The manager's message routing on a real window under Wine: real messages are sent or posted to
+// the window and pumped through the managers, as the program's loop does.
+#include "tests/ui/manager/ManagerTestWindow.h"
+
+#include "ui/controls/CButtonUI.h"
+#include "ui/manager/IMessageFilterUI.h"
+
+#include <gtest/gtest.h>
+
+using namespace SkinUI;
+using namespace managertest;
+
+namespace {
+
+// Holds Shift down for this thread's key state while it lives.
+class ShiftDown {
+public:
+    ShiftDown()
+    {
+        ::GetKeyboardState(m_saved);
+        BYTE state[256];
+        ::memcpy(state, m_saved, sizeof state);
+        state[VK_SHIFT] = 0x80;
+        ::SetKeyboardState(state);
+    }
+    ~ShiftDown() { ::SetKeyboardState(m_saved); }
+
+private:
+    BYTE m_saved[256];
+};
+
+} // namespace
+
+TEST(ManagerMouse, press_and_release_inside_a_button_clicks_it_and_a_release_outside_does_not)
+{
+    struct Case {
+        POINT release;
+        int clicks;
+    };
+    const Case cases[] = {
+        { { 30, 20 }, 1 },  // still inside
+        { { 150, 100 }, 0 }, // inside the window, outside the button
+        { { -40, -30 }, 0 }, // outside the window: the capture still brings the release here
+    };
+    for (const Case& c : cases) {
+        TestWindow test;
+        Transcript log;
+        Receiver receiver(&log);
+        auto* button = new CButtonUI;
+        button->SetName("ok");
+        button->SetAttribute("float", "true");
+        button->SetAttribute("pos", "10,10,60,40");
+        test.Attach({ button });
+        test.manager.AddNotifyReceiver(&receiver);
+
+        test.Mouse(WM_LBUTTONDOWN, 20, 20, MK_LBUTTON);
+        EXPECT_EQ(test.manager.GetClick(), button);
+        EXPECT_EQ(test.manager.GetFocus(), button);
+        EXPECT_TRUE(test.manager.IsCaptured());
+        EXPECT_EQ(::GetCapture(), test.window);
+
+        test.Mouse(WM_LBUTTONUP, c.release.x, c.release.y);
+        EXPECT_EQ(receiver.Count("click"), c.clicks) << c.release.x;
+        EXPECT_FALSE(test.manager.IsCaptured());
+        EXPECT_EQ(::GetCapture(), nullptr);
+        EXPECT_EQ(test.manager.GetClick(), nullptr);
+    }
+}
+
+TEST(ManagerMouse, events_carry_the_point_and_the_button_up_goes_to_the_pressed_control)
+{
+    TestWindow test;
+    auto* a = (new Probe(nullptr, "a"))->At("10,10,60,40");
+    auto* b = (new Probe(nullptr, "b"))->At("100,10,150,40");
+    test.Attach({ a, b });
+
+    test.Mouse(WM_LBUTTONDOWN, 20, 25, MK_LBUTTON);
+    ASSERT_NE(a->Last(EventButtonDown), nullptr);
+    EXPECT_EQ(a->Last(EventButtonDown)->mousePoint.x, 20);
+    EXPECT_EQ(a->Last(EventButtonDown)->mousePoint.y, 25);
+    EXPECT_EQ(a->Last(EventButtonDown)->keyState, MK_LBUTTON);
+    // While pressed, moves go to the pressed control even over another one, and hot stays put.
+    test.Mouse(WM_MOUSEMOVE, 120, 20, MK_LBUTTON);
+    EXPECT_EQ(b->Count(EventMouseMove), 0);
+    EXPECT_EQ(a->Last(EventMouseMove)->mousePoint.x, 120);
+    test.Mouse(WM_LBUTTONUP, 120, 20);
+    EXPECT_EQ(a->Count(EventButtonUp), 1);
+    EXPECT_EQ(b->Count(EventButtonUp), 0);
+    EXPECT_EQ(test.manager.GetMousePos().x, 120);
+}
+
+TEST(ManagerMouse, hot_control_follows_the_pointer_and_gets_leave_when_the_mouse_leaves_the_window)
+{
+    TestWindow test;
+    Transcript log;
+    auto* a = (new Probe(&log, "a"))->At("10,10,60,40");
+    auto* b = (new Probe(&log, "b"))->At("100,10,150,40");
+    test.Attach({ a, b });
+    // The real pointer far away from the window, so the leave report is not taken back.
+    ::SetCursorPos(900, 900);
+
+    test.Mouse(WM_MOUSEMOVE, 20, 20);
+    test.Mouse(WM_MOUSEMOVE, 120, 20);
+    EXPECT_EQ(test.manager.GetHot(), b);
+    test.Send(WM_MOUSELEAVE);
+    EXPECT_EQ(test.manager.GetHot(), nullptr);
+    const Transcript expected { "a:enter", "a:move", "a:leave", "b:enter", "b:move", "b:leave" };
+    EXPECT_EQ(log, expected);
+}
+
+TEST(ManagerMouse, wheel_event_carries_point_zero_and_the_direction_then_hover_follows)
+{
+    TestWindow test;
+    auto* a = (new Probe(nullptr, "a"))->At("10,10,60,40");
+    test.Attach({ a });
+    POINT screen { 20, 20 };
+    ::ClientToScreen(test.window, &screen);
+    struct Case {
+        short delta;
+        uint32_t towardUser;
+    };
+    for (const Case& c : { Case { -120, 1 }, Case { 120, 0 } }) {
+        test.Send(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(c.delta)), MAKELPARAM(screen.x, screen.y));
+        const UIEvent* wheel = a->Last(EventScrollWheel);
+        ASSERT_NE(wheel, nullptr);
+        EXPECT_EQ(wheel->mousePoint.x, 0);
+        EXPECT_EQ(wheel->mousePoint.y, 0);
+        EXPECT_EQ(wheel->wParam, c.towardUser);
+    }
+    EXPECT_EQ(test.manager.GetMousePos().x, 20);
+    EXPECT_EQ(test.manager.GetHot(), a); // the mouse-move the wheel sends afterwards
+}
+
+TEST(ManagerMouse, messages_before_a_root_or_a_window_are_not_handled)
+{
+    CUIManager detached;
+    LRESULT result = 0;
+    EXPECT_FALSE(detached.HandleWindowMessage(WM_PAINT, 0, 0, result));
+    TestWindow test;
+    EXPECT_FALSE(test.manager.HandleWindowMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5), result));
+    EXPECT_EQ(test.manager.GetClick(), nullptr);
+    EXPECT_EQ(test.Send(WM_ERASEBKGND), 1);
+}
+
+TEST(ManagerFocus, tab_and_shift_tab_walk_the_tab_stops_and_wrap)
+{
+    TestWindow test;
+    auto* a = (new Probe(nullptr, "a", BehaviourTabStop))->At("0,0,20,20");
+    auto* plain = (new Probe(nullptr, "plain"))->At("0,30,20,50");
+    auto* b = (new Probe(nullptr, "b", BehaviourTabStop))->At("0,60,20,80");
+    auto* c = (new Probe(nullptr, "c", BehaviourTabStop))->At("0,90,20,110");
+    test.Attach({ a, plain, b, c });
+    test.manager.SetFocus(nullptr, CUIManager::FocusWindow::No); // the first paint focused a
+
+    auto tab = [&test] {
+        ::PostMessageA(test.window, WM_KEYDOWN, VK_TAB, 0);
+        test.Pump();
+        return test.manager.GetFocus();
+    };
+    EXPECT_EQ(tab(), a); // no focus: the first tab stop
+    EXPECT_EQ(tab(), b); // the plain control is no tab stop
+    EXPECT_EQ(tab(), c);
+    EXPECT_EQ(tab(), a); // wrapped
+    {
+        ShiftDown shift;
+        EXPECT_EQ(tab(), c); // from the first back to the last
+        EXPECT_EQ(tab(), b);
+    }
+}
+
+TEST(ManagerFocus, first_paint_focuses_the_first_tab_stop)
+{
+    TestWindow test;
+    auto* plain = (new Probe(nullptr, "plain"))->At("0,0,20,20");
+    auto* a = (new Probe(nullptr, "a", BehaviourTabStop))->At("0,30,20,50");
+    test.Attach({ plain, a });
+    EXPECT_EQ(test.manager.GetFocus(), a);
+}
+
+TEST(ManagerFocus, focus_change_sends_killfocus_before_setfocus_with_events_and_notifications)
+{
+    TestWindow test;
+    Transcript log;
+    Receiver receiver(&log);
+    auto* a = (new Probe(&log, "a"))->At("0,0,20,20");
+    auto* b = (new Probe(&log, "b"))->At("0,30,20,50");
+    auto* hidden = (new Probe(&log, "hidden"))->At("0,60,20,80");
+    hidden->SetVisible(false);
+    test.Attach({ a, b, hidden });
+    test.manager.AddNotifyReceiver(&receiver);
+
+    test.manager.SetFocus(a, CUIManager::FocusWindow::No);
+    log.clear();
+    test.manager.SetFocus(b, CUIManager::FocusWindow::No);
+    const Transcript expected { "a:killfocus-event", "a:killfocus", "b:setfocus-event", "b:setfocus" };
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(a->Last(EventKillFocus)->sender, b);
+    EXPECT_TRUE(b->IsFocused());
+    EXPECT_FALSE(a->IsFocused());
+
+    // The same control again changes nothing; a hidden one only takes the focus away.
+    log.clear();
+    test.manager.SetFocus(b, CUIManager::FocusWindow::No);
+    EXPECT_TRUE(log.empty());
+    test.manager.SetFocus(hidden, CUIManager::FocusWindow::No);
+    EXPECT_EQ(test.manager.GetFocus(), nullptr);
+    const Transcript away { "b:killfocus-event", "b:killfocus" };
+    EXPECT_EQ(log, away);
+}
+
+TEST(ManagerFocus, set_focus_later_focuses_the_control_at_the_next_paint)
+{
+    TestWindow test;
+    Transcript log;
+    Receiver receiver(&log);
+    auto* a = (new Probe(&log, "a", BehaviourTabStop))->At("0,0,20,20");
+    auto* b = (new Probe(&log, "b", BehaviourTabStop))->At("0,30,20,50");
+    test.Attach({ a, b });
+    test.manager.AddNotifyReceiver(&receiver);
+    ASSERT_EQ(test.manager.GetFocus(), a);
+
+    log.clear();
+    test.manager.SetFocusLater(b);
+    // Until the paint, the tab stop before b (a) holds the focus without its events.
+    EXPECT_EQ(test.manager.GetFocus(), a);
+    const Transcript before { "a:killfocus-event", "a:killfocus" };
+    EXPECT_EQ(log, before);
+    test.Paint();
+    EXPECT_EQ(test.manager.GetFocus(), b);
+    EXPECT_EQ(log.back(), "b:setfocus");
+}
+
+TEST(ManagerKeys, shortcut_of_a_label_focuses_and_activates_the_control_visited_after_it)
+{
+    TestWindow test;
+    // The search visits the topmost (last) child first: the label comes before the field.
+    auto* other = (new Probe(nullptr, "other"))->At("0,60,20,80");
+    other->SetShortcut('X');
+    auto* field = (new Probe(nullptr, "field"))->At("0,30,20,50");
+    auto* label = (new Probe(nullptr, "label", 0, "LabelUI"))->At("0,0,20,20");
+    label->SetShortcut('n');
+    test.Attach({ other, field, label });
+
+    EXPECT_TRUE(test.manager.PreHandleMessage(WM_SYSCHAR, 'N', 0));
+    EXPECT_EQ(test.manager.GetFocus(), field);
+    EXPECT_EQ(field->activations, 1);
+    EXPECT_EQ(label->activations, 0);
+    EXPECT_TRUE(test.manager.PreHandleMessage(WM_SYSCHAR, 'x', 0));
+    EXPECT_EQ(test.manager.GetFocus(), other);
+    EXPECT_FALSE(test.manager.PreHandleMessage(WM_SYSCHAR, 'q', 0));
+}
+
+TEST(ManagerKeys, key_down_goes_to_the_focus_and_key_up_to_the_control_that_got_the_key_down)
+{
+    TestWindow test;
+    auto* a = (new Probe(nullptr, "a"))->At("0,0,20,20");
+    auto* b = (new Probe(nullptr, "b"))->At("0,30,20,50");
+    test.Attach({ a, b });
+    test.manager.SetFocus(a, CUIManager::FocusWindow::No);
+    test.Send(WM_KEYDOWN, 'A');
+    test.Send(WM_CHAR, 'a');
+    test.manager.SetFocus(b, CUIManager::FocusWindow::No);
+    test.Send(WM_KEYUP, 'A');
+    EXPECT_EQ(a->Last(EventKeyDown)->key, 'A');
+    EXPECT_EQ(a->Last(EventChar)->key, 'a');
+    EXPECT_EQ(a->Count(EventKeyUp), 1);
+    EXPECT_EQ(b->Count(EventKeyUp), 0);
+}
+
+TEST(ManagerTimers, a_running_timer_is_not_started_twice_and_a_killed_one_restarts_on_its_native_id)
+{
+    TestWindow test;
+    auto* a = (new Probe(nullptr, "a"))->At("0,0,20,20");
+    test.Attach({ a });
+    // The first timer of a manager runs on native id (0x1000 + 1) modulo 255.
+    constexpr UINT kFirstNativeId = 17;
+
+    EXPECT_TRUE(test.manager.SetTimer(a, 7, 5));
+    EXPECT_FALSE(test.manager.SetTimer(a, 7, 5));
+    EXPECT_TRUE(test.manager.KillTimer(a, 7));
+    EXPECT_FALSE(test.manager.KillTimer(a, 7));
+    EXPECT_FALSE(::KillTimer(test.window, kFirstNativeId)); // stopped by KillTimer
+    EXPECT_TRUE(test.manager.SetTimer(a, 7, 5));
+    EXPECT_TRUE(test.manager.SetTimer(a, 8, 5)); // a second id gets the next native id
+    EXPECT_TRUE(::KillTimer(test.window, kFirstNativeId + 1));
+
+    // The running one fires as the control's own id.
+    const DWORD until = ::GetTickCount() + 2000;
+    while (a->Count(EventTimer) == 0 && ::GetTickCount() < until) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        test.Pump();
+    }
+    ASSERT_GE(a->Count(EventTimer), 1);
+    EXPECT_EQ(a->Last(EventTimer)->wParam, 7u);
+    EXPECT_TRUE(::KillTimer(test.window, kFirstNativeId)); // it ran on the same native id again
+}
+
+TEST(ManagerTimers, forgetting_a_control_stops_its_timers)
+{
+    TestWindow test;
+    auto* a = (new Probe(nullptr, "a"))->At("0,0,20,20");
+    test.Attach({ a });
+    ASSERT_TRUE(test.manager.SetTimer(a, 1, 5));
+    test.manager.ForgetControl(a);
+    EXPECT_FALSE(::KillTimer(test.window, 17));
+    EXPECT_FALSE(test.manager.KillTimer(a, 1));
+}
+
+TEST(ManagerNotifications, synchronous_ones_reach_the_sender_delegates_then_every_receiver)
+{
+    TestWindow test;
+    Transcript log;
+    Receiver first(&log);
+    Receiver second(&log);
+    auto* a = (new Probe(nullptr, "a"))->At("0,0,20,20");
+    test.Attach({ a });
+    test.manager.AddNotifyReceiver(&first);
+    test.manager.AddNotifyReceiver(&second);
+    struct Stopper {
+        Transcript* log;
+        static bool Handle(Stopper* self, void*)
+        {
+            self->log->push_back("delegate");
+            return false; // receivers are called all the same
+        }
+    } stopper { &log };
+    a->OnNotify += MakeDelegate(&stopper, &Stopper::Handle);
+    test.manager.SetMousePos(POINT { 5, 6 });
+
+    test.manager.SendNotification(a, "custom", 3, 4);
+    const Transcript expected { "delegate", "a:custom", "a:custom" };
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(first.got.back().wParam, 3u);
+    EXPECT_EQ(first.got.back().mousePoint.y, 6);
+    EXPECT_TRUE(test.manager.RemoveNotifyReceiver(&first));
+    EXPECT_FALSE(test.manager.RemoveNotifyReceiver(&first));
+}
+
+TEST(ManagerNotifications, posted_ones_are_merged_without_repeats_and_survive_their_sender)
+{
+    TestWindow test;
+    Receiver receiver;
+    auto* a = (new Probe(nullptr, "a"))->At("0,0,20,20");
+    auto* b = (new Probe(nullptr, "b"))->At("0,30,20,50");
+    auto* root = test.Attach({ a, b });
+    test.manager.AddNotifyReceiver(&receiver);
+    receiver.got.clear();
+
+    UINotifyMsg message;
+    message.type = "scroll";
+    message.sender = a;
+    message.wParam = 1;
+    test.manager.SendNotification(message, CUIManager::Delivery::Posted, CUIManager::Repeats::Merged);
+    message.wParam = 2;
+    message.lParam = 9;
+    test.manager.SendNotification(message, CUIManager::Delivery::Posted, CUIManager::Repeats::Merged);
+    test.manager.SendNotification(b, "gone", 0, 0, CUIManager::Delivery::Posted);
+    EXPECT_TRUE(receiver.got.empty()); // nothing before the queue runs
+    root->SetDefersDestroy(false);
+    root->Remove(b); // deleted at once, while a notification about it waits in the queue
+    test.Pump();
+
+    ASSERT_EQ(receiver.got.size(), 2u);
+    EXPECT_EQ(receiver.got[0].type, "scroll");
+    EXPECT_EQ(receiver.got[0].sender, a);
+    EXPECT_EQ(receiver.got[0].wParam, 2u);
+    EXPECT_EQ(receiver.got[0].lParam, 9u);
+    EXPECT_EQ(receiver.got[1].type, "gone");
+    EXPECT_EQ(receiver.got[1].sender, nullptr);
+}
+
+TEST(ManagerTree, names_are_found_deleted_controls_forgotten_and_later_deletions_wait_for_the_queue)
+{
+    TestWindow test;
+    bool destroyed = false;
+    auto* a = (new Probe(nullptr, "a"))->At("0,0,20,20");
+    auto* twin = (new Probe(nullptr, "a"))->At("0,30,20,50");
+    auto* later = (new Probe(nullptr, "later"))->At("0,60,20,80");
+    struct Flag {
+        static bool Set(bool* flag, void*)
+        {
+            *flag = true;
+            return true;
+        }
+    };
+    later->OnDestroy += MakeDelegate(&destroyed, &Flag::Set);
+    auto* root = test.Attach({ a, twin, later });
+
+    EXPECT_EQ(test.manager.FindControl("a"), twin); // the one visited last wins
+    EXPECT_EQ(test.manager.FindControl("root"), root);
+    EXPECT_EQ(test.manager.FindControlAt(POINT { 5, 35 }), twin);
+    EXPECT_EQ(test.manager.FindControlAt(POINT { 20, 5 }), root); // the right edge is outside a
+
+    root->SetDefersDestroy(true);
+    root->Remove(later);
+    EXPECT_FALSE(destroyed);
+    EXPECT_EQ(test.manager.FindControl("later"), later);
+    test.Pump();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(test.manager.FindControl("later"), nullptr);
+}
+
+TEST(ManagerMessages, filters_take_messages_first_and_reflection_reaches_the_child)
+{
+    TestWindow test;
+    test.Attach({});
+    struct Swallow : IMessageFilterUI {
+        LRESULT FilterMessage(UINT message, WPARAM, LPARAM, bool& handled) override
+        {
+            handled = message == WM_LBUTTONDOWN;
+            return 42;
+        }
+    } swallow;
+    test.manager.AddFilter(&swallow);
+    LRESULT result = 0;
+    EXPECT_TRUE(test.manager.HandleWindowMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(7, 8), result));
+    EXPECT_EQ(result, 42);
+    EXPECT_EQ(test.manager.GetMousePos().x, 7);
+    EXPECT_EQ(test.manager.GetClick(), nullptr);
+    EXPECT_TRUE(test.manager.RemoveFilter(&swallow));
+
+    // A command from a child window comes back to it as the reflected command.
+    static UINT seen = 0;
+    HWND child = ::CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, test.window, nullptr,
+                                   ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(child, nullptr);
+    auto previous = reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
+        child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+            seen = message;
+            return 5;
+        })));
+    EXPECT_EQ(test.Send(WM_COMMAND, 1, reinterpret_cast<LPARAM>(child)), 5);
+    EXPECT_EQ(seen, 0x2111u);
+    ::SetWindowLongPtrA(child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+    ::DestroyWindow(child);
+}
+
+TEST(ManagerMessages, hover_over_a_control_with_a_tooltip_shows_a_tooltip_window)
+{
+    TestWindow test;
+    auto* a = (new Probe(nullptr, "a"))->At("10,10,60,40");
+    a->SetToolTip("hint");
+    test.Attach({ a });
+    test.Mouse(WM_MOUSEMOVE, 20, 20);
+    EXPECT_EQ(test.Send(WM_MOUSEHOVER, 0, MAKELPARAM(20, 20)), 0); // handled, answer 0
+    EXPECT_EQ(a->Count(EventMouseHover), 1);
+    // The tooltip is a pop-up of the tooltip class owned by the window.
+    struct Search {
+        HWND owner;
+        HWND found = nullptr;
+    } search { test.window };
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            char name[64] = {};
+            ::GetClassNameA(window, name, sizeof name);
+            if (::lstrcmpiA(name, "tooltips_class32") == 0 && ::GetWindow(window, GW_OWNER) == s->owner)
+                s->found = window;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    EXPECT_NE(search.found, nullptr);
+}
