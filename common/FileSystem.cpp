@@ -48,8 +48,6 @@ bool NativeToAnsiPath(std::string_view native, std::string& ansi) { return text:
 
 #else
 
-namespace {
-
 // The Linux path for an installer path, or false when it names nothing Linux has.
 bool ToLinuxPath(const char* ansi, std::string& linuxPath)
 {
@@ -68,8 +66,6 @@ bool ToLinuxPath(const char* ansi, std::string& linuxPath)
     }
     return true;
 }
-
-} // namespace
 
 ScopedFile OpenAnsi(const char* path, const char* mode)
 {

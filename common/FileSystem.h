@@ -42,4 +42,10 @@ std::string OwnExecutablePath();
 // is made absolute and "/" becomes "Z:\".
 bool NativeToAnsiPath(std::string_view native, std::string& ansi);
 
+#ifndef _WIN32
+// The Linux path an installer path stands for (Z: is the root); false when it names nothing Linux
+// has, such as another drive.
+bool ToLinuxPath(const char* ansi, std::string& linuxPath);
+#endif
+
 } // namespace files

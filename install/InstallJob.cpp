@@ -4,8 +4,8 @@
 #include "install/Messages.h"
 #include "install/ProgressBar.h"
 #include "install/Registration.h"
-#include "package/ChunkDecompressor.h"
-#include "package/RecordUnpacker.h"
+#include "package/ChunkExtractor.h"
+#include "package/ProgressSink.h"
 
 #include <algorithm>
 #include <climits>
@@ -32,19 +32,12 @@ InstallOutcome EndWithMessage(PackageInfo& info, InstallPlatform& platform, cons
     return outcome;
 }
 
-// Decodes and unpacks every chunk in order; the first failure ends the loop.
-int ExtractChunks(const PayloadChunkList& chunks, int32_t count, const char* productFolder, bool mainPoint)
+// Decodes and unpacks every chunk, several at a time (see package::ExtractChunks), with progress
+// to the window's bar.
+int ExtractChunks(const package::PackageFile& package, const char* productFolder, bool mainPoint)
 {
-    for (int32_t i = 0; i < count; ++i) {
-        const PayloadChunk& chunk = *chunks[static_cast<size_t>(i)];
-        std::unique_ptr<uint8_t[]> decoded = DecompressChunk(chunk.data.get(), chunk.size);
-        if (!decoded)
-            return kExtractDecodeFailed;
-        const size_t length = static_cast<size_t>(ChunkUnpackedSize(chunk.data.get(), chunk.size));
-        if (UnpackRecords(decoded.get(), length, productFolder, mainPoint) != kUnpackOk)
-            return kExtractUnpackFailed;
-    }
-    return kExtractOk;
+    package::ProgressBarSink progress(g_progressBar);
+    return package::ExtractChunks(package, productFolder, mainPoint, progress).code;
 }
 
 } // namespace
@@ -125,11 +118,12 @@ InstallOutcome RunInstallJob(PackageInfo& info, InstallPlatform& platform)
         return EndWithMessage(info, platform, message, InstallOutcome::DiskTooSmall);
     }
 
-    int32_t chunkCount = 0;
-    int32_t totalUnpacked = 0;
-    int32_t postInstallFlags = 0;
-    PayloadChunkList chunks = platform.LoadChunks(chunkCount, totalUnpacked, postInstallFlags);
-    if (!chunks || totalUnpacked < 0 || totalUnpacked > kMaxTotalUnpacked)
+    // A package whose texts could not be read has no product name: its files would land straight
+    // in the chosen folder, so it counts as damaged like one whose chunks cannot be found.
+    std::unique_ptr<package::PackageFile> package = platform.OpenPackage();
+    const int32_t totalUnpacked = package ? package->Locator().totalUnpacked : 0;
+    const int32_t postInstallFlags = package ? package->Locator().postInstallFlags : 0;
+    if (!package || info.productName.empty() || totalUnpacked < 0 || totalUnpacked > kMaxTotalUnpacked)
         return EndWithMessage(info, platform, messages::kMsgDamaged, InstallOutcome::Damaged);
 
     char productFolder[2048];
@@ -139,8 +133,8 @@ InstallOutcome RunInstallJob(PackageInfo& info, InstallPlatform& platform)
     if (g_progressBar)
         g_progressBar->BeginProgress(totalUnpacked * 3);
 
-    const int result = ExtractChunks(chunks, chunkCount, productFolder, mainPoint);
-    chunks.reset();
+    const int result = ExtractChunks(*package, productFolder, mainPoint);
+    package.reset();
     if (result != kExtractOk)
         return EndWithMessage(info, platform, messages::kMsgInstallFailed, InstallOutcome::Failed);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "install/InstallPlatform.h"
+#include "package/ChunkExtractor.h"
 #include "package/PackageInfo.h"
 
 #include <cstdint>
@@ -11,9 +12,9 @@ enum class InstallOutcome { Installed, ServerRunning, ClientRunning, BothRunning
 
 // The extraction's result codes: 0 success, 1 a chunk failed to unpack, 2 a chunk failed to decode.
 // Both failures show the same message.
-constexpr int kExtractOk = 0;
-constexpr int kExtractUnpackFailed = 1;
-constexpr int kExtractDecodeFailed = 2;
+constexpr int kExtractOk = package::kExtractOk;
+constexpr int kExtractUnpackFailed = package::kExtractUnpackFailed;
+constexpr int kExtractDecodeFailed = package::kExtractDecodeFailed;
 
 // Less free space than this on the target disk refuses the installation.
 constexpr int32_t kMinFreeMegabytes = 180;

@@ -4,6 +4,7 @@
 // live in InstallJob and Registration; an implementation of this interface only carries out
 // plain requests. Win32InstallPlatform is the real one.
 
+#include "package/PackageFile.h"
 #include "package/PayloadChunk.h"
 
 #include <cstdint>
@@ -28,8 +29,9 @@ public:
     // Total free bytes of the volume holding `root` (not just the caller's quota). False when the
     // query fails.
     virtual bool FreeBytes(const char* root, uint64_t& freeBytes) = 0;
-    // The package's chunks, or null when it is unusable (LoadPayloadChunks on the real platform).
-    virtual PayloadChunkList LoadChunks(int32_t& count, int32_t& totalUnpacked, int32_t& postInstallFlags) = 0;
+    // The package, its chunks read when they are needed; null when it is unusable (the program's
+    // own executable on the real platform).
+    virtual std::unique_ptr<package::PackageFile> OpenPackage() = 0;
     // An information box with one OK button and no owner window; returns when it is closed.
     virtual void ShowMessage(const char* text, const char* caption) = 0;
     // Ends the whole process. A test platform records the code and returns.

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <new>
 
+namespace package {
+
 namespace {
 
 // Each pass offers the decoder at most this much output and input, so a progress report covers at
@@ -20,24 +22,53 @@ constexpr size_t kPassStep = 0x100000;
 // Progress weight of a decoded byte: unpacking adds the third unit.
 constexpr int32_t kDecodeUnitsPerByte = 2;
 
+// The most output LZMA can make from one byte of input. A match of the longest length costs at
+// least a third of a bit even at the most confident probabilities (measured: a gibibyte of zeros
+// packs to 1:7,000 at best), so a header promising more than this is a lie and nothing is
+// allocated for it. The slack lets a tiny chunk state a few kilobytes.
+constexpr uint64_t kMaxBytesPerInputByte = 16384;
+constexpr uint64_t kExpansionSlack = 65536;
+
+constexpr uint32_t kMinDictionary = 4096;
+
 void* AllocateState(void*, size_t size) { return size == 0 ? nullptr : std::malloc(size); }
 void FreeState(void*, void* address) { std::free(address); }
 ISzAlloc g_stateAllocator = { AllocateState, FreeState };
 
-// The decoder's probability table and dictionary, released on every way out.
+// The decoder's probability table and, unless the caller lends its output buffer, its window;
+// released on every way out.
 class DecoderState {
 public:
     DecoderState() { LzmaDec_Construct(&m_state); }
-    ~DecoderState() { LzmaDec_Free(&m_state, &g_stateAllocator); }
+    ~DecoderState()
+    {
+        if (m_borrowed)
+            m_state.dic = nullptr; // the caller's buffer
+        LzmaDec_Free(&m_state, &g_stateAllocator);
+    }
     DecoderState(const DecoderState&) = delete;
     DecoderState& operator=(const DecoderState&) = delete;
 
-    // Accepts the whole range lc ≤ 8, lp ≤ 4, pb ≤ 4; a properties byte of 225 or more fails, as
-    // does a dictionary that cannot be allocated.
-    bool Allocate(const uint8_t* properties)
+    // Decodes into a window of its own of `window` bytes.
+    bool AllocateWindow(const uint8_t* properties, size_t window)
     {
-        if (LzmaDec_Allocate(&m_state, properties, LZMA_PROPS_SIZE, &g_stateAllocator) != SZ_OK)
+        uint8_t props[LZMA_PROPS_SIZE];
+        std::memcpy(props, properties, sizeof props);
+        bytes::WriteLE32(props + 1, static_cast<uint32_t>(window));
+        if (LzmaDec_Allocate(&m_state, props, LZMA_PROPS_SIZE, &g_stateAllocator) != SZ_OK)
             return false;
+        LzmaDec_Init(&m_state);
+        return true;
+    }
+
+    // Decodes straight into the caller's buffer of `size` bytes, which is the whole output.
+    bool BorrowOutput(const uint8_t* properties, uint8_t* buffer, size_t size)
+    {
+        if (LzmaDec_AllocateProbs(&m_state, properties, LZMA_PROPS_SIZE, &g_stateAllocator) != SZ_OK)
+            return false;
+        m_state.dic = buffer;
+        m_state.dicBufSize = size;
+        m_borrowed = true;
         LzmaDec_Init(&m_state);
         return true;
     }
@@ -47,46 +78,58 @@ public:
 
 private:
     CLzmaDec m_state;
+    bool m_borrowed = false;
 };
-
-void ReportDecoded(size_t produced)
-{
-    if (g_progressBar)
-        g_progressBar->AdvanceProgress(static_cast<int32_t>(produced) * kDecodeUnitsPerByte);
-}
 
 } // namespace
 
-int32_t ChunkUnpackedSize(const uint8_t* data, int32_t size)
+const uint8_t* MemoryChunkInput::Peek(size_t want, size_t& available)
 {
-    if (!data || size < package::kChunkHeaderSize)
-        return -1;
-    const uint32_t unpacked = bytes::ReadBE32(data);
-    return unpacked > 0x7FFFFFFFu ? -1 : static_cast<int32_t>(unpacked);
+    available = std::min(want, m_size - m_position);
+    return m_data + m_position;
 }
 
-std::unique_ptr<uint8_t[]> DecompressChunk(const uint8_t* data, int32_t size)
+bool ChunkHeader::Parse(const uint8_t* data, size_t storedSize, ChunkHeader& out)
 {
-    const int32_t unpackedSize = ChunkUnpackedSize(data, size);
-    if (unpackedSize < 0)
-        return nullptr;
-    const size_t outputSize = static_cast<size_t>(unpackedSize);
-    std::unique_ptr<uint8_t[]> output(new (std::nothrow) uint8_t[outputSize]);
-    if (!output)
-        return nullptr;
+    if (!data || storedSize < static_cast<size_t>(kChunkHeaderSize))
+        return false;
+    ChunkHeader header;
+    header.unpackedSize = bytes::ReadBE32(data);
+    std::memcpy(header.properties, data + 4, sizeof header.properties);
+    header.dictionarySize = bytes::ReadLE32(data + 5);
+    if (header.unpackedSize > 0x7FFFFFFFu || header.properties[0] >= 9 * 5 * 5)
+        return false;
+    const uint64_t input = storedSize - kChunkHeaderSize;
+    if (header.unpackedSize > input * kMaxBytesPerInputByte + kExpansionSlack)
+        return false;
+    out = header;
+    return true;
+}
 
+size_t ChunkHeader::WindowSize() const
+{
+    const uint32_t dictionary = std::max(dictionarySize, kMinDictionary);
+    return std::max<size_t>(std::min(dictionary, unpackedSize), 1);
+}
+
+DecodeResult DecodeChunk(const ChunkHeader& header, ChunkInput& input, uint8_t* whole, ChunkOutput* output,
+                         ProgressSink& progress)
+{
+    const size_t outputSize = header.unpackedSize;
+    if (outputSize == 0)
+        return DecodeResult::Ok;
     DecoderState decoder;
-    if (!decoder.Allocate(data + 4))
-        return nullptr;
+    if (whole ? !decoder.BorrowOutput(header.properties, whole, outputSize)
+              : !decoder.AllocateWindow(header.properties, header.WindowSize()))
+        return DecodeResult::Damaged;
     const size_t dictionarySize = decoder->dicBufSize;
 
-    const size_t inputSize = static_cast<size_t>(size);
-    size_t inputPosition = package::kChunkHeaderSize;
     size_t outputPosition = 0;
     while (outputPosition < outputSize) {
         size_t outputStep = std::min(outputSize - outputPosition, kPassStep);
         const bool lastPass = outputPosition + outputStep == outputSize;
-        size_t inputStep = std::min(inputSize - inputPosition, kPassStep);
+        size_t inputStep = 0;
+        const uint8_t* in = input.Peek(kPassStep, inputStep);
 
         size_t passProduced = 0;
         size_t passConsumed = 0;
@@ -104,10 +147,10 @@ std::unique_ptr<uint8_t[]> DecompressChunk(const uint8_t* data, int32_t size)
                 finishMode = lastPass ? LZMA_FINISH_END : LZMA_FINISH_ANY;
             }
             size_t consumed = inputStep;
-            result = LzmaDec_DecodeToDic(decoder.get(), limit, data + inputPosition + passConsumed, &consumed,
-                                         finishMode, &status);
+            result = LzmaDec_DecodeToDic(decoder.get(), limit, in + passConsumed, &consumed, finishMode, &status);
             const size_t produced = decoder->dicPos - dictionaryStart;
-            std::memcpy(output.get() + outputPosition + passProduced, decoder->dic + dictionaryStart, produced);
+            if (output && produced > 0 && !output->Write(decoder->dic + dictionaryStart, produced))
+                return DecodeResult::Stopped;
             inputStep -= consumed;
             passConsumed += consumed;
             outputStep -= produced;
@@ -115,20 +158,51 @@ std::unique_ptr<uint8_t[]> DecompressChunk(const uint8_t* data, int32_t size)
             if (result != SZ_OK || produced == 0)
                 break;
         }
+        input.Consume(passConsumed);
         outputPosition += passProduced;
-        inputPosition += passConsumed;
-        ReportDecoded(passProduced);
+        if (passProduced > 0)
+            progress.Advance(static_cast<int32_t>(passProduced) * kDecodeUnitsPerByte);
 
         // The finish-at-end mode reports an error for data left after U bytes; everything the
         // header promised has been produced by then, so only an error before that counts.
         if (result != SZ_OK && outputPosition < outputSize)
-            return nullptr;
+            return DecodeResult::Damaged;
         if (outputPosition == outputSize)
             break;
         // An end marker before U bytes means the header lies about the size: the rest of the
-        // buffer would be garbage, so the chunk counts as damaged.
+        // output would be garbage, so the chunk counts as damaged.
         if (status == LZMA_STATUS_FINISHED_WITH_MARK || passProduced == 0)
-            return nullptr;
+            return DecodeResult::Damaged;
     }
+    return DecodeResult::Ok;
+}
+
+std::unique_ptr<uint8_t[]> DecompressChunkTo(const uint8_t* data, int32_t size, ProgressSink& progress)
+{
+    ChunkHeader header;
+    if (size < 0 || !ChunkHeader::Parse(data, static_cast<size_t>(size), header))
+        return nullptr;
+    std::unique_ptr<uint8_t[]> output(new (std::nothrow) uint8_t[header.unpackedSize]);
+    if (!output)
+        return nullptr;
+    MemoryChunkInput input(data + kChunkHeaderSize, static_cast<size_t>(size) - kChunkHeaderSize);
+    if (DecodeChunk(header, input, output.get(), nullptr, progress) != DecodeResult::Ok)
+        return nullptr;
     return output;
+}
+
+} // namespace package
+
+int32_t ChunkUnpackedSize(const uint8_t* data, int32_t size)
+{
+    if (!data || size < package::kChunkHeaderSize)
+        return -1;
+    const uint32_t unpacked = bytes::ReadBE32(data);
+    return unpacked > 0x7FFFFFFFu ? -1 : static_cast<int32_t>(unpacked);
+}
+
+std::unique_ptr<uint8_t[]> DecompressChunk(const uint8_t* data, int32_t size)
+{
+    package::ProgressBarSink sink(g_progressBar);
+    return package::DecompressChunkTo(data, size, sink);
 }

@@ -13,5 +13,7 @@ constexpr char kLineMkdir[] = "mkdir %s\n";
 constexpr char kLineStart[] = "start dec\n";
 constexpr char kLineInvalidType[] = "invalid type %d\n";
 constexpr char kLineEnd[] = "extra end\n";
+// A file that could not be written in full (a full disk); it is removed.
+constexpr char kLineWriteFailed[] = "cannot write %s\n";
 
 } // namespace package

@@ -1,6 +1,5 @@
 #include "RecordUnpacker.h"
 
-#include "common/ByteOrder.h"
 #include "common/FileSystem.h"
 #include "common/TextEncoding.h"
 #include "install/ProgressBar.h"
@@ -9,143 +8,168 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 
-using namespace package;
+namespace package {
 
 namespace {
 
 // Room for the joined path: at most 1023 bytes and the terminating zero.
 constexpr size_t kPathBufferSize = 1024;
 
-// Reads the stream front to back and never past its end.
-class RecordCursor {
-public:
-    RecordCursor(const uint8_t* data, size_t length) : m_data(data), m_length(length) {}
-
-    size_t Position() const { return m_position; }
-    bool Has(size_t count) const { return count <= m_length - m_position; }
-
-    uint8_t Byte() { return m_data[m_position++]; }
-    uint16_t BE16() { return Advance(2), bytes::ReadBE16(m_data + m_position - 2); }
-    uint32_t BE32() { return Advance(4), bytes::ReadBE32(m_data + m_position - 4); }
-    const uint8_t* Take(size_t count) { return Advance(count), m_data + m_position - count; }
-
-private:
-    void Advance(size_t count) { m_position += count; }
-
-    const uint8_t* m_data;
-    size_t m_length;
-    size_t m_position = 0;
-};
-
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-// Creates every missing folder along the base path, one level at a time; each "/" of the base
-// path becomes "\" on the way.
-bool PrepareBasePath(char (&path)[kPathBufferSize])
+// Creates one folder level unless a real folder is already there. Another worker unpacking a
+// chunk of the same package may create it at the same moment, so a failed creation is looked at
+// again before it counts. A link in the folder's place is never gone through.
+bool EnsureDirectory(const char* path)
 {
-    for (size_t i = 0; path[i] != '\0'; i += text::CharLength(path + i)) {
-        if (!IsSeparator(path[i]))
-            continue;
-        path[i] = '\0';
-        if (!files::IsDirectory(path)) {
-            std::printf(kLineMkdir, path);
-            if (!files::CreateDirectoryLevel(path))
-                return false;
-        }
-        path[i] = '\\';
-    }
-    return true;
-}
-
-// Writes all of `size` bytes; false when the file cannot be created or written in full, so a full
-// disk is reported instead of leaving a truncated program behind.
-bool WriteWholeFile(const char* path, const uint8_t* data, size_t size)
-{
-    FILE* file = files::OpenAnsi(path, "wb").release();
-    if (!file)
+    const files::PathKind kind = files::PathKindOf(path);
+    if (kind == files::PathKind::Directory)
+        return true;
+    if (kind != files::PathKind::Missing)
         return false;
-    size_t written = 0;
-    while (written < size) {
-        const size_t done = std::fwrite(data + written, 1, size - written, file);
-        if (done == 0)
-            break;
-        written += done;
-    }
-    const bool closed = std::fclose(file) == 0;
-    return written == size && closed;
+    std::printf(kLineMkdir, path);
+    return files::CreateDirectoryLevel(path) || files::PathKindOf(path) == files::PathKind::Directory;
 }
 
-void ReportUnpacked(size_t units)
+// A folder along the chosen folder's path: whatever the platform calls a directory will do (a
+// drive such as "C:" counts as one).
+bool EnsureFolderOnTheWay(const char* path)
 {
-    if (g_progressBar)
-        g_progressBar->AdvanceProgress(static_cast<int32_t>(units));
+    if (files::IsDirectory(path))
+        return true;
+    std::printf(kLineMkdir, path);
+    return files::CreateDirectoryLevel(path) || files::IsDirectory(path);
 }
 
 } // namespace
 
-int UnpackRecords(const uint8_t* stream, size_t length, const char* basePath, bool mainPoint)
+bool RecordUnpacker::Prepare(const char* basePath)
 {
     const size_t baseLength = std::strlen(basePath);
-    if (baseLength == 0 || baseLength >= kPathBufferSize)
-        return kUnpackFailed;
-    char path[kPathBufferSize] = {};
-    std::memcpy(path, basePath, baseLength);
-    if (!PrepareBasePath(path))
-        return kUnpackFailed;
-    // Names start with "/", written over the base path's trailing backslash.
-    const size_t insertAt = baseLength - 1;
-    std::printf(kLineStart);
-
-    RecordCursor cursor(stream, length);
-    size_t lastReported = 0;
-    for (;;) {
-        // A stream must close with its end record; running out of bytes first means it is damaged.
-        if (!cursor.Has(1))
-            return kUnpackFailed;
-        const uint8_t type = cursor.Byte();
-        if (type == static_cast<uint8_t>(RecordType::End)) {
-            std::printf(kLineEnd);
-            return kUnpackOk;
-        }
-        if (type != static_cast<uint8_t>(RecordType::Directory) && type != static_cast<uint8_t>(RecordType::File)) {
-            std::printf(kLineInvalidType, type);
-            std::printf(kLineEnd);
-            return kUnpackOk;
-        }
-
-        if (!cursor.Has(2))
-            return kUnpackFailed;
-        const size_t nameLength = cursor.BE16();
-        if (!cursor.Has(nameLength) || insertAt + nameLength >= kPathBufferSize)
-            return kUnpackFailed;
-        const std::string_view name(reinterpret_cast<const char*>(cursor.Take(nameLength)), nameLength);
-        if (!IsSafeRecordName(name))
-            return kUnpackFailed;
-        std::memcpy(path + insertAt, name.data(), nameLength);
-        path[insertAt + nameLength] = '\0';
-
-        if (type == static_cast<uint8_t>(RecordType::Directory)) {
-            if (!files::IsDirectory(path)) {
-                std::printf(kLineMkdir, path);
-                if (!files::CreateDirectoryLevel(path))
-                    return kUnpackFailed;
-            }
-            continue;
-        }
-
-        if (!cursor.Has(4))
-            return kUnpackFailed;
-        const size_t fileSize = cursor.BE32();
-        if (!cursor.Has(fileSize))
-            return kUnpackFailed;
-        const uint8_t* data = cursor.Take(fileSize);
-        const bool skipped = !mainPoint && IsServerFileName(name);
-        const bool written = skipped || WriteWholeFile(path, data, fileSize);
-        ReportUnpacked(cursor.Position() - lastReported);
-        lastReported = cursor.Position();
-        if (!written)
-            return kUnpackFailed;
+    if (baseLength == 0 || baseLength >= kPathBufferSize) {
+        m_failedPath = basePath;
+        return false;
     }
+    std::memset(m_path, 0, sizeof m_path);
+    std::memcpy(m_path, basePath, baseLength);
+    // Every missing folder along the base path, one level at a time; each "/" becomes "\". The
+    // chosen folder may be reached through links (the user picked it); the product folder, the
+    // last level, must be a folder of its own.
+    size_t last = 0;
+    for (size_t i = 0; m_path[i] != '\0'; i += text::CharLength(m_path + i)) {
+        if (IsSeparator(m_path[i]))
+            last = i;
+    }
+    for (size_t i = 0; m_path[i] != '\0'; i += text::CharLength(m_path + i)) {
+        if (!IsSeparator(m_path[i]))
+            continue;
+        m_path[i] = '\0';
+        if (!(i == last ? EnsureDirectory(m_path) : EnsureFolderOnTheWay(m_path))) {
+            m_failedPath = m_path;
+            return false;
+        }
+        m_path[i] = '\\';
+    }
+    // Names start with "/", written over the base path's trailing backslash.
+    m_insertAt = baseLength - 1;
+    std::printf(kLineStart);
+    return true;
+}
+
+bool RecordUnpacker::Fail()
+{
+    m_failedPath = m_path;
+    return false;
+}
+
+bool RecordUnpacker::JoinName(std::string_view name)
+{
+    if (m_insertAt + name.size() >= kPathBufferSize || !IsSafeRecordName(name)) {
+        m_failedPath.assign(name);
+        return false;
+    }
+    std::memcpy(m_path + m_insertAt, name.data(), name.size());
+    m_path[m_insertAt + name.size()] = '\0';
+    return true;
+}
+
+bool RecordUnpacker::Directory(std::string_view name)
+{
+    if (!JoinName(name))
+        return false;
+    return EnsureDirectory(m_path) || Fail();
+}
+
+bool RecordUnpacker::BeginFile(std::string_view name, uint32_t)
+{
+    if (!JoinName(name))
+        return false;
+    m_writing = m_mainPoint || !IsServerFileName(name);
+    if (m_writing && !m_file.Create(m_path))
+        return Fail();
+    return true;
+}
+
+bool RecordUnpacker::FileData(const uint8_t* data, size_t count)
+{
+    if (!m_writing || m_file.Write(data, count))
+        return true;
+    // A file cut short (a full disk) is removed rather than left behind as a broken program.
+    m_file.Close();
+    files::RemoveFile(m_path);
+    std::printf(kLineWriteFailed, m_path);
+    return Fail();
+}
+
+bool RecordUnpacker::EndFile(uint64_t streamPosition)
+{
+    if (m_writing && !m_file.Close()) {
+        files::RemoveFile(m_path);
+        std::printf(kLineWriteFailed, m_path);
+        return Fail();
+    }
+    m_writing = false;
+    m_progress.Advance(static_cast<int32_t>(streamPosition - m_lastReported));
+    m_lastReported = streamPosition;
+    return true;
+}
+
+int RecordUnpacker::Conclude(WalkState state, int strayType)
+{
+    if (m_writing) {
+        // The walk stopped inside a file: what was written of it is not the file.
+        m_file.Close();
+        files::RemoveFile(m_path);
+        m_writing = false;
+    }
+    if (state != WalkState::Ended)
+        return kUnpackFailed;
+    if (strayType >= 0)
+        std::printf(kLineInvalidType, strayType);
+    std::printf(kLineEnd);
+    return kUnpackOk;
+}
+
+int UnpackStream(const uint8_t* stream, size_t length, const char* basePath, bool mainPoint, ProgressSink& progress,
+                 std::string* failedPath)
+{
+    RecordUnpacker unpacker(progress, mainPoint);
+    int result = kUnpackFailed;
+    if (unpacker.Prepare(basePath)) {
+        RecordWalker walker(length, unpacker);
+        walker.Feed(stream, length);
+        result = unpacker.Conclude(walker.Finish(), walker.StrayType());
+    }
+    if (failedPath)
+        *failedPath = unpacker.FailedPath();
+    return result;
+}
+
+} // namespace package
+
+int UnpackRecords(const uint8_t* stream, size_t length, const char* basePath, bool mainPoint)
+{
+    package::ProgressBarSink sink(g_progressBar);
+    return package::UnpackStream(stream, length, basePath, mainPoint, sink);
 }

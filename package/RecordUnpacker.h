@@ -1,10 +1,15 @@
 #pragma once
 
+#include "common/OutputFile.h"
+#include "package/ProgressSink.h"
+#include "package/RecordFormat.h"
+#include "package/RecordWalker.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
-// Record types of a decoded chunk's stream.
-enum class RecordType : uint8_t { Directory = 1, File = 2, End = 10 };
+using package::RecordType;
 
 // Result of a walk.
 constexpr int kUnpackOk = 0;
@@ -12,8 +17,51 @@ constexpr int kUnpackFailed = 1;
 
 // Walks one decoded chunk of `length` bytes and creates its folders and files below `basePath`
 // (the product folder, ending in a backslash), creating every missing folder of the base path
-// first. A secondary point (`mainPoint` false) leaves the server's files out. Returns kUnpackOk
-// when the end of the stream is reached, kUnpackFailed when a folder or file cannot be created
-// or written in full, when a record would land outside the product folder, when a path does not
-// fit 1023 bytes, or when the stream ends before its end record.
+// first, with progress to `g_progressBar`. A secondary point (`mainPoint` false) leaves the
+// server's files out. Returns kUnpackOk when the end of the stream is reached, kUnpackFailed when
+// a folder or file cannot be created or written in full, when a record would land outside the
+// product folder, when a path does not fit 1023 bytes, or when the stream is damaged.
 int UnpackRecords(const uint8_t* stream, size_t length, const char* basePath, bool mainPoint);
+
+namespace package {
+
+// Unpacks one chunk's records as they arrive (see RecordWalker): prepare the base path, then feed
+// the walker that drives this handler. Writes the diagnostic lines to standard output.
+class RecordUnpacker final : public RecordHandler {
+public:
+    RecordUnpacker(ProgressSink& progress, bool mainPoint) : m_progress(progress), m_mainPoint(mainPoint) {}
+
+    // Creates every missing folder along the base path; false when one cannot be created, or
+    // when the product folder is a link (it would send every file elsewhere).
+    bool Prepare(const char* basePath);
+
+    bool Directory(std::string_view name) override;
+    bool BeginFile(std::string_view name, uint32_t size) override;
+    bool FileData(const uint8_t* data, size_t count) override;
+    bool EndFile(uint64_t streamPosition) override;
+
+    // Ends the walk's diagnostics once the walker has stopped; the result of the whole chunk.
+    int Conclude(WalkState state, int strayType);
+
+    // The path whose creation or writing failed, empty when none did.
+    const std::string& FailedPath() const { return m_failedPath; }
+
+private:
+    bool JoinName(std::string_view name);
+    bool Fail();
+
+    ProgressSink& m_progress;
+    const bool m_mainPoint;
+    char m_path[1024] = {};
+    size_t m_insertAt = 0;
+    files::OutputFile m_file;
+    bool m_writing = false;  // the current file record is being written (not skipped)
+    uint64_t m_lastReported = 0;
+    std::string m_failedPath;
+};
+
+// The whole stream in memory, progress to `progress`; the failed path (if any) in `failedPath`.
+int UnpackStream(const uint8_t* stream, size_t length, const char* basePath, bool mainPoint, ProgressSink& progress,
+                 std::string* failedPath = nullptr);
+
+} // namespace package

@@ -101,11 +101,10 @@ bool Win32InstallPlatform::FreeBytes(const char* root, uint64_t& freeBytes)
     return true;
 }
 
-PayloadChunkList Win32InstallPlatform::LoadChunks(int32_t& count, int32_t& totalUnpacked, int32_t& postInstallFlags)
+std::unique_ptr<package::PackageFile> Win32InstallPlatform::OpenPackage()
 {
-    if (m_packagePath.empty())
-        return LoadPayloadChunks(count, totalUnpacked, postInstallFlags);
-    return LoadPayloadChunksFrom(m_packagePath.c_str(), count, totalUnpacked, postInstallFlags);
+    const std::string path = m_packagePath.empty() ? files::OwnExecutablePath() : m_packagePath;
+    return path.empty() ? nullptr : package::PackageFile::Open(path.c_str());
 }
 
 void Win32InstallPlatform::ShowMessage(const char* text, const char* caption)

@@ -16,7 +16,7 @@ public:
 
     std::vector<std::vector<std::string>> ProcessModuleNames() override;
     bool FreeBytes(const char* root, uint64_t& freeBytes) override;
-    PayloadChunkList LoadChunks(int32_t& count, int32_t& totalUnpacked, int32_t& postInstallFlags) override;
+    std::unique_ptr<package::PackageFile> OpenPackage() override;
     void ShowMessage(const char* text, const char* caption) override;
     void EndProcess(int exitCode) override;
 

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     // The first byte picks the point's role; an exact-size copy makes over-reads visible.
     const bool mainPoint = data[0] & 1;
-    std::unique_ptr<uint8_t[]> stream(new uint8_t[size - 1 + 1]);
+    std::unique_ptr<uint8_t[]> stream(new uint8_t[size - 1]);
     std::memcpy(stream.get(), data + 1, size - 1);
     UnpackRecords(stream.get(), size - 1, g_base.c_str(), mainPoint);
     CheckAndEmpty();

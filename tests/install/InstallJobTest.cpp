@@ -1,6 +1,7 @@
 #include "install/InstallJob.h"
 
 #include "common/ByteOrder.h"
+#include "common/NativeFiles.h"
 #include "install/Messages.h"
 #include "install/ProgressBar.h"
 #include "tests/install/RecordingInstallPlatform.h"
@@ -191,6 +192,17 @@ TEST_F(InstallJobTest, unusable_package_says_the_installer_is_damaged)
     m_platform.events.clear();
     EXPECT_EQ(Run(), InstallOutcome::Damaged);
     ExpectRefusal(messages::kMsgDamaged);
+}
+
+TEST_F(InstallJobTest, package_without_a_product_name_is_damaged_and_writes_nothing)
+{
+    // Texts that could not be read leave the product name empty: the files would land straight
+    // in the chosen folder.
+    WriteGoodPackage();
+    m_info.productName.clear();
+    EXPECT_EQ(Run(), InstallOutcome::Damaged);
+    ExpectRefusal(messages::kMsgDamaged);
+    EXPECT_FALSE(files::IsNativeDirectory(m_folder.NativeChild("Apps")));
 }
 
 TEST_F(InstallJobTest, successful_job_extracts_registers_and_ends_the_process)

@@ -22,10 +22,10 @@ public:
         bytes = freeBytes;
         return freeQueryWorks;
     }
-    PayloadChunkList LoadChunks(int32_t& count, int32_t& total, int32_t& flags) override
+    std::unique_ptr<package::PackageFile> OpenPackage() override
     {
         events.push_back("load");
-        return LoadPayloadChunksFrom(packagePath.c_str(), count, total, flags);
+        return package::PackageFile::Open(packagePath.c_str());
     }
     void ShowMessage(const char* text, const char* caption) override
     {

@@ -104,7 +104,7 @@ TEST(ChunkDecompressor, damaged_chunks_fail_without_waiting_or_reading_past_the_
     // Cut short at several places, including inside the header.
     for (size_t keep : { size_t(0), size_t(4), size_t(8), size_t(9), size_t(14), chunk.size() / 2, chunk.size() - 1 }) {
         // A copy of exactly `keep` bytes lets AddressSanitizer see any read past the input.
-        std::unique_ptr<uint8_t[]> cut(new uint8_t[keep + 1]);
+        std::unique_ptr<uint8_t[]> cut(new uint8_t[keep]);
         std::memcpy(cut.get(), chunk.data(), keep);
         EXPECT_EQ(DecompressChunk(cut.get(), int32_t(keep)), nullptr) << keep;
     }

@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/mount.h>
+#include <unistd.h>
+#endif
+
 #include <string>
 #include <vector>
 
@@ -32,7 +37,7 @@ protected:
     int UnpackInto(const std::vector<uint8_t>& stream, const std::string& basePath, bool mainPoint = true)
     {
         // An exact-size copy lets AddressSanitizer catch any read past the stream.
-        std::unique_ptr<uint8_t[]> copy(new uint8_t[stream.size() + 1]);
+        std::unique_ptr<uint8_t[]> copy(new uint8_t[stream.size()]);
         std::copy(stream.begin(), stream.end(), copy.get());
         ::testing::internal::CaptureStdout();
         const int result = UnpackRecords(copy.get(), stream.size(), basePath.c_str(), mainPoint);
@@ -176,15 +181,25 @@ TEST_F(RecordUnpackerTest, secondary_point_leaves_out_server_files_but_counts_th
     EXPECT_EQ(Content("Main/" + kServerExeUtf8), "server program");
 }
 
-TEST_F(RecordUnpackerTest, unknown_types_end_the_stream_successfully)
+TEST_F(RecordUnpackerTest, unknown_type_as_the_last_byte_ends_the_stream_successfully)
 {
     for (uint8_t type : { 0, 3, 9, 11, 255 }) {
         std::vector<uint8_t> stream = Stream([](RecordStreamBuilder& b) { b.AddDirectory(""); });
         stream.push_back(type);
-        stream.insert(stream.end(), { 1, 0, 2, '/', 'x' }); // never looked at
         EXPECT_EQ(Unpack(stream), kUnpackOk);
         EXPECT_EQ(m_output, std::string(type == 0 ? "mkdir " + m_folder.Ansi() + "P\n" : "") + "start dec\ninvalid type " +
                                 std::to_string(type) + "\nextra end\n");
+    }
+}
+
+TEST_F(RecordUnpackerTest, unknown_type_before_the_last_byte_is_a_damaged_chunk)
+{
+    for (uint8_t type : { 0, 3, 9, 11, 255 }) {
+        std::vector<uint8_t> stream = Stream([](RecordStreamBuilder& b) { b.AddDirectory(""); });
+        stream.push_back(type);
+        stream.insert(stream.end(), { 1, 0, 2, '/', 'x', 10 }); // never looked at
+        EXPECT_EQ(Unpack(stream), kUnpackFailed) << int(type);
+        EXPECT_EQ(m_output.find("extra end"), std::string::npos);
         EXPECT_FALSE(Exists("P/x"));
     }
 }
@@ -273,16 +288,60 @@ TEST_F(RecordUnpackerTest, paths_beyond_1023_bytes_fail)
 }
 
 #ifndef _WIN32
-// A full disk: Linux's /dev/full takes the open but refuses every byte.
-TEST_F(RecordUnpackerTest, file_that_cannot_be_written_in_full_fails)
+// A full disk: a tmpfs of 64 KiB (mounting needs root; elsewhere the case is skipped). The file
+// cut short is removed and named, the walk fails, and the files before it stay.
+TEST_F(RecordUnpackerTest, file_cut_short_by_a_full_disk_is_removed_and_named)
 {
+    const std::string disk = m_folder.NativeChild("disk");
+    ASSERT_TRUE(files::CreateNativeDirectory(disk));
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
     const std::vector<uint8_t> stream = Stream([](RecordStreamBuilder& b) {
         b.AddDirectory("");
-        AddText(b, "/full", std::string(100000, 'z'));
+        AddText(b, "/small", "fits");
+        AddText(b, "/big", std::string(200000, 'z'));
         b.End();
     });
-    RecordingProgressBar progress;
-    EXPECT_EQ(UnpackInto(stream, "Z:\\dev\\"), kUnpackFailed);
-    EXPECT_EQ(progress.advances.size(), 1u);
+    const int result = UnpackInto(stream, m_folder.Ansi() + "disk\\P\\");
+    const bool bigLeft = Exists("disk/P/big");
+    const std::string small = Content("disk/P/small");
+    ::umount(disk.c_str());
+    EXPECT_EQ(result, kUnpackFailed);
+    EXPECT_FALSE(bigLeft);
+    EXPECT_EQ(small, "fits");
+    EXPECT_NE(m_output.find("cannot write " + m_folder.Ansi() + "disk\\P/big\n"), std::string::npos) << m_output;
+}
+
+// Links already in the target are never gone through: a link where a file goes is replaced by
+// the file (its target untouched), a link in a folder's place fails the walk.
+TEST_F(RecordUnpackerTest, links_in_the_target_are_not_followed)
+{
+    ASSERT_TRUE(testutil::MakeFolders(m_folder.Native(), "P"));
+    ASSERT_TRUE(testutil::MakeFolders(m_folder.Native(), "elsewhere"));
+    ASSERT_TRUE(testutil::WriteFile(m_folder.NativeChild("victim.txt"), "keep me"));
+    ASSERT_EQ(::symlink(m_folder.NativeChild("victim.txt").c_str(), m_folder.NativeChild("P/file").c_str()), 0);
+    const std::vector<uint8_t> files = Stream([](RecordStreamBuilder& b) {
+        b.AddDirectory("");
+        AddText(b, "/file", "new content");
+        b.End();
+    });
+    EXPECT_EQ(Unpack(files), kUnpackOk);
+    EXPECT_EQ(Content("victim.txt"), "keep me");
+    EXPECT_EQ(Content("P/file"), "new content");
+
+    ASSERT_EQ(::symlink(m_folder.NativeChild("elsewhere").c_str(), m_folder.NativeChild("P/sub").c_str()), 0);
+    const std::vector<uint8_t> folders = Stream([](RecordStreamBuilder& b) {
+        b.AddDirectory("");
+        b.AddDirectory("/sub");
+        AddText(b, "/sub/x", "x");
+        b.End();
+    });
+    EXPECT_EQ(Unpack(folders), kUnpackFailed);
+    EXPECT_FALSE(Exists("elsewhere/x"));
+
+    // A link named like the product folder would send every file elsewhere.
+    ASSERT_EQ(::symlink(m_folder.NativeChild("elsewhere").c_str(), m_folder.NativeChild("Linked").c_str()), 0);
+    EXPECT_EQ(Unpack(files, true, "Linked"), kUnpackFailed);
+    EXPECT_FALSE(Exists("elsewhere/file"));
 }
 #endif

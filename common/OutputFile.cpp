@@ -1,0 +1,156 @@
+#include "OutputFile.h"
+
+#include "FileSystem.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace files {
+
+#ifdef _WIN32
+
+namespace {
+
+// Joined target paths are at most 1023 bytes, so they fit this many UTF-16 units.
+constexpr int kWidePathSize = 1024;
+
+bool Widen(const char* ansi, wchar_t (&wide)[kWidePathSize])
+{
+    return ::MultiByteToWideChar(CP_ACP, 0, ansi, -1, wide, kWidePathSize) > 0;
+}
+
+HANDLE CreateForWriting(const wchar_t* path, DWORD disposition)
+{
+    // The reparse point itself is opened, never what it points at.
+    return ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, disposition,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+} // namespace
+
+PathKind PathKindOf(const char* ansiPath)
+{
+    const DWORD attributes = ::GetFileAttributesA(ansiPath);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return PathKind::Missing;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return PathKind::Link;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Directory : PathKind::File;
+}
+
+bool OutputFile::Create(const char* ansiPath)
+{
+    Close();
+    wchar_t wide[kWidePathSize];
+    if (!Widen(ansiPath, wide))
+        return false;
+    HANDLE handle = CreateForWriting(wide, CREATE_ALWAYS);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION information {};
+    if (::GetFileInformationByHandle(handle, &information) &&
+        (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        ::CloseHandle(handle);
+        if (!::DeleteFileW(wide))
+            return false;
+        handle = CreateForWriting(wide, CREATE_NEW);
+        if (handle == INVALID_HANDLE_VALUE)
+            return false;
+    }
+    m_handle = handle;
+    return true;
+}
+
+bool OutputFile::Write(const uint8_t* data, size_t count)
+{
+    while (count > 0) {
+        const DWORD step = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
+        DWORD written = 0;
+        if (!::WriteFile(m_handle, data, step, &written, nullptr) || written == 0)
+            return false;
+        data += written;
+        count -= written;
+    }
+    return true;
+}
+
+bool OutputFile::Close()
+{
+    if (!m_handle)
+        return true;
+    const bool closed = ::CloseHandle(m_handle) != FALSE;
+    m_handle = nullptr;
+    return closed;
+}
+
+bool RemoveFile(const char* ansiPath) { return ::DeleteFileA(ansiPath) != FALSE; }
+
+#else
+
+PathKind PathKindOf(const char* ansiPath)
+{
+    std::string linuxPath;
+    struct stat info {};
+    if (!ToLinuxPath(ansiPath, linuxPath) || linuxPath.empty() || ::lstat(linuxPath.c_str(), &info) != 0)
+        return PathKind::Missing;
+    if (S_ISLNK(info.st_mode))
+        return PathKind::Link;
+    return S_ISDIR(info.st_mode) ? PathKind::Directory : PathKind::File;
+}
+
+bool OutputFile::Create(const char* ansiPath)
+{
+    Close();
+    std::string linuxPath;
+    if (!ToLinuxPath(ansiPath, linuxPath) || linuxPath.empty())
+        return false;
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
+    m_descriptor = ::open(linuxPath.c_str(), kFlags, 0644);
+    if (m_descriptor < 0 && errno == ELOOP) {
+        // A symbolic link stands where the file goes: replace the link, not its target.
+        if (::unlink(linuxPath.c_str()) != 0)
+            return false;
+        m_descriptor = ::open(linuxPath.c_str(), kFlags | O_EXCL, 0644);
+    }
+    return m_descriptor >= 0;
+}
+
+bool OutputFile::Write(const uint8_t* data, size_t count)
+{
+    while (count > 0) {
+        const ssize_t written = ::write(m_descriptor, data, count);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        count -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool OutputFile::Close()
+{
+    if (m_descriptor < 0)
+        return true;
+    const bool closed = ::close(m_descriptor) == 0;
+    m_descriptor = -1;
+    return closed;
+}
+
+bool RemoveFile(const char* ansiPath)
+{
+    std::string linuxPath;
+    return ToLinuxPath(ansiPath, linuxPath) && !linuxPath.empty() && ::unlink(linuxPath.c_str()) == 0;
+}
+
+#endif
+
+} // namespace files

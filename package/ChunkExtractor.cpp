@@ -1,0 +1,257 @@
+#include "ChunkExtractor.h"
+
+#include "package/RecordUnpacker.h"
+#include "package/RecordWalker.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+namespace package {
+
+namespace {
+
+// How often the calling thread passes the workers' progress on while it waits.
+constexpr std::chrono::milliseconds kProgressInterval { 30 };
+
+// Memory of a chunk in flight beside its window: the read buffer and the probability table.
+constexpr uint64_t kChunkOverhead = (1u << 20) + (1u << 17);
+
+enum class ChunkResult { Pending, Ok, UnpackFailed, DecodeFailed, Cancelled };
+
+// Progress units of all workers, passed on by the calling thread.
+class SharedCounter final : public ProgressSink {
+public:
+    void Advance(int32_t units) override { m_units.fetch_add(units, std::memory_order_relaxed); }
+    int64_t Total() const { return m_units.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<int64_t> m_units { 0 };
+};
+
+class Extraction {
+public:
+    Extraction(const PackageFile& package, const char* productFolder, bool mainPoint, const ExtractOptions& options)
+        : m_package(package), m_productFolder(productFolder), m_mainPoint(mainPoint), m_options(options),
+          m_independent(package.ChunksAreIndependent()),
+          m_results(static_cast<size_t>(package.ChunkCount()), ChunkResult::Pending)
+    {
+    }
+
+    ExtractOutcome Run(ProgressSink& progress)
+    {
+        const int32_t count = m_package.ChunkCount();
+        unsigned threads = m_options.threads ? m_options.threads : std::thread::hardware_concurrency();
+        threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(std::max(count, 1))));
+        std::vector<std::thread> workers;
+        for (unsigned i = 0; i < threads; ++i)
+            workers.emplace_back([this] { Work(); });
+
+        int64_t reported = 0;
+        auto forward = [&] {
+            const int64_t now = m_units.Total();
+            if (now > reported)
+                progress.Advance(static_cast<int32_t>(now - reported));
+            reported = std::max(reported, now);
+        };
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            while (m_finishedWorkers < threads) {
+                m_changed.wait_for(lock, kProgressInterval);
+                lock.unlock();
+                forward();
+                lock.lock();
+            }
+        }
+        for (std::thread& worker : workers)
+            worker.join();
+        forward();
+
+        ExtractOutcome outcome;
+        for (size_t i = 0; i < m_results.size(); ++i) {
+            const ChunkResult result = m_results[i];
+            if (result == ChunkResult::UnpackFailed || result == ChunkResult::DecodeFailed) {
+                outcome.code = result == ChunkResult::DecodeFailed ? kExtractDecodeFailed : kExtractUnpackFailed;
+                outcome.failedChunk = static_cast<int32_t>(i);
+                outcome.failedPath = m_failedPaths[i];
+                break;
+            }
+        }
+        return outcome;
+    }
+
+private:
+    // A chunk's stored bytes fed into the record walker as they are decoded.
+    class StreamToWalker final : public ChunkOutput {
+    public:
+        StreamToWalker(RecordWalker& walker, const Extraction& owner, int32_t index)
+            : m_walker(walker), m_owner(owner), m_index(index)
+        {
+        }
+        bool Write(const uint8_t* data, size_t count) override
+        {
+            if (m_owner.Cancelled(m_index))
+                return false;
+            // Bytes after the end of the records are decoded (and counted) but not looked at.
+            const WalkState state = m_walker.Feed(data, count);
+            return state == WalkState::Running || state == WalkState::Ended;
+        }
+
+    private:
+        RecordWalker& m_walker;
+        const Extraction& m_owner;
+        int32_t m_index;
+    };
+
+    bool Cancelled(int32_t index) const { return index > m_firstFailed.load(std::memory_order_relaxed); }
+
+    void Work()
+    {
+        for (;;) {
+            int32_t index = 0;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_nextClaim >= m_package.ChunkCount() || Cancelled(m_nextClaim))
+                    break;
+                index = m_nextClaim++;
+            }
+            RunChunk(index);
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_finishedWorkers;
+        m_changed.notify_all();
+    }
+
+    // Waits until the chunk may take `cost` bytes: chunks are let in in chunk order, each when
+    // the memory in flight leaves room for it or nothing else is in flight.
+    bool Admit(int32_t index, uint64_t cost)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] {
+            return Cancelled(index) ||
+                   (m_nextAdmit == index && (m_inFlight == 0 || m_inFlight + cost <= m_options.memoryBudget));
+        });
+        if (Cancelled(index))
+            return false;
+        ++m_nextAdmit;
+        m_inFlight += cost;
+        m_changed.notify_all();
+        return true;
+    }
+
+    void Finish(int32_t index, uint64_t cost, ChunkResult result, const std::string& failedPath)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_inFlight -= cost;
+        if (result == ChunkResult::Cancelled && !Cancelled(index))
+            result = ChunkResult::UnpackFailed; // stopped by its own unpacking, not by another chunk
+        m_results[static_cast<size_t>(index)] = result;
+        if (result == ChunkResult::UnpackFailed || result == ChunkResult::DecodeFailed) {
+            m_failedPaths.resize(m_results.size());
+            m_failedPaths[static_cast<size_t>(index)] = failedPath;
+            int32_t first = m_firstFailed.load();
+            while (index < first && !m_firstFailed.compare_exchange_weak(first, index)) {
+            }
+        }
+        if (m_turn == index)
+            ++m_turn;
+        m_changed.notify_all();
+    }
+
+    void RunChunk(int32_t index)
+    {
+        std::unique_ptr<PackageFile::ChunkReader> reader = m_package.OpenChunk(index);
+        const ChunkHeader header = reader ? reader->Header() : ChunkHeader {};
+        const uint64_t window = m_independent ? header.WindowSize() : header.unpackedSize;
+        const uint64_t cost = reader ? window + kChunkOverhead : 0;
+        if (!Admit(index, cost)) {
+            Finish(index, cost, ChunkResult::Cancelled, {});
+            return;
+        }
+        if (!reader) {
+            Finish(index, cost, ChunkResult::DecodeFailed, {});
+            return;
+        }
+        std::string failedPath;
+        const ChunkResult result = m_independent ? StreamChunk(index, *reader, failedPath)
+                                                 : DecodeThenUnpackInTurn(index, *reader, failedPath);
+        Finish(index, cost, result, failedPath);
+    }
+
+    // Decodes the chunk and writes its files as their bytes appear.
+    ChunkResult StreamChunk(int32_t index, PackageFile::ChunkReader& reader, std::string& failedPath)
+    {
+        RecordUnpacker unpacker(m_units, m_mainPoint);
+        if (!unpacker.Prepare(m_productFolder)) {
+            failedPath = unpacker.FailedPath();
+            return ChunkResult::UnpackFailed;
+        }
+        RecordWalker walker(reader.Header().unpackedSize, unpacker);
+        StreamToWalker output(walker, *this, index);
+        const DecodeResult decoded = DecodeChunk(reader.Header(), reader, nullptr, &output, m_units);
+        if (decoded == DecodeResult::Damaged) {
+            unpacker.Conclude(WalkState::Stopped, -1);
+            return ChunkResult::DecodeFailed;
+        }
+        if (decoded == DecodeResult::Stopped && Cancelled(index)) {
+            unpacker.Conclude(WalkState::Stopped, -1);
+            return ChunkResult::Cancelled;
+        }
+        const int unpacked = unpacker.Conclude(walker.Finish(), walker.StrayType());
+        failedPath = unpacker.FailedPath();
+        return unpacked == kUnpackOk ? ChunkResult::Ok : ChunkResult::UnpackFailed;
+    }
+
+    // Decodes the chunk into a buffer of its own, then waits until every chunk before it is
+    // unpacked and unpacks it.
+    ChunkResult DecodeThenUnpackInTurn(int32_t index, PackageFile::ChunkReader& reader, std::string& failedPath)
+    {
+        const size_t size = reader.Header().unpackedSize;
+        std::unique_ptr<uint8_t[]> decoded(new (std::nothrow) uint8_t[size]);
+        if (!decoded || DecodeChunk(reader.Header(), reader, decoded.get(), nullptr, m_units) != DecodeResult::Ok)
+            return ChunkResult::DecodeFailed;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_turn == index || Cancelled(index); });
+            if (Cancelled(index))
+                return ChunkResult::Cancelled;
+        }
+        const int unpacked = UnpackStream(decoded.get(), size, m_productFolder, m_mainPoint, m_units, &failedPath);
+        return unpacked == kUnpackOk ? ChunkResult::Ok : ChunkResult::UnpackFailed;
+    }
+
+    const PackageFile& m_package;
+    const char* m_productFolder;
+    const bool m_mainPoint;
+    const ExtractOptions m_options;
+    const bool m_independent;
+    SharedCounter m_units;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int32_t m_nextClaim = 0;
+    int32_t m_nextAdmit = 0;
+    int32_t m_turn = 0; // the chunk whose turn it is to unpack (packages in chunk order)
+    uint64_t m_inFlight = 0;
+    unsigned m_finishedWorkers = 0;
+    std::atomic<int32_t> m_firstFailed { INT32_MAX };
+    std::vector<ChunkResult> m_results;
+    std::vector<std::string> m_failedPaths;
+};
+
+} // namespace
+
+ExtractOutcome ExtractChunks(const PackageFile& package, const char* productFolder, bool mainPoint,
+                             ProgressSink& progress, const ExtractOptions& options)
+{
+    Extraction extraction(package, productFolder, mainPoint, options);
+    return extraction.Run(progress);
+}
+
+} // namespace package

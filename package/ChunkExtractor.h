@@ -1,0 +1,42 @@
+#pragma once
+
+#include "package/PackageFile.h"
+#include "package/ProgressSink.h"
+
+#include <cstdint>
+#include <string>
+
+namespace package {
+
+// The extraction's result codes: 0 success, 1 a chunk failed to unpack, 2 a chunk failed to decode.
+constexpr int kExtractOk = 0;
+constexpr int kExtractUnpackFailed = 1;
+constexpr int kExtractDecodeFailed = 2;
+
+// Decoding memory the chunks in flight may take together (their windows or, for chunks that must
+// wait their turn, their whole output). A chunk larger than this still runs, alone.
+constexpr uint64_t kDefaultDecodeBudget = 96ull << 20;
+
+struct ExtractOptions {
+    unsigned threads = 0; // decoding threads; 0: one per core
+    uint64_t memoryBudget = kDefaultDecodeBudget;
+};
+
+struct ExtractOutcome {
+    int code = kExtractOk;
+    int32_t failedChunk = -1;
+    std::string failedPath; // the folder or file that could not be made, when that was the cause
+};
+
+// Decodes every chunk of the package and unpacks it below `productFolder` (ending in a
+// backslash), several chunks at a time on worker threads. Chunks of a package that says they are
+// independent stream their files out while they decode, in any order; the chunks of any other
+// package are decoded ahead but unpacked strictly in chunk order, since a later chunk may fill a
+// folder an earlier one creates. Progress goes to `progress` from the calling thread only, in
+// the same units and to the same total as decoding and unpacking one chunk after another. The
+// outcome is that of the first chunk in chunk order that failed: a failure stops the chunks after
+// it, while those before it run to their end.
+ExtractOutcome ExtractChunks(const PackageFile& package, const char* productFolder, bool mainPoint,
+                             ProgressSink& progress, const ExtractOptions& options = {});
+
+} // namespace package

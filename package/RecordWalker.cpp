@@ -1,0 +1,135 @@
+#include "RecordWalker.h"
+
+#include "common/ByteOrder.h"
+
+#include <algorithm>
+
+namespace package {
+
+void RecordWalker::BeginField(Field field, size_t size)
+{
+    m_field = field;
+    m_fieldSize = size;
+    m_fieldBytes.clear();
+}
+
+// Acts on a field whose bytes are all in; false when the walk ends here.
+bool RecordWalker::FieldComplete()
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(m_fieldBytes.data());
+    switch (m_field) {
+    case Field::Type:
+        m_type = bytes[0];
+        if (m_type == static_cast<uint8_t>(RecordType::End)) {
+            m_state = WalkState::Ended;
+            return false;
+        }
+        if (m_type != static_cast<uint8_t>(RecordType::Directory) && m_type != static_cast<uint8_t>(RecordType::File)) {
+            // Streams end with their end record as the last byte; only there may another byte
+            // still end one quietly. Anywhere else the chunk is damaged.
+            m_strayType = m_type;
+            m_state = m_position == m_length ? WalkState::Ended : WalkState::Damaged;
+            return false;
+        }
+        BeginField(Field::NameLength, kNameLengthFieldSize);
+        return true;
+    case Field::NameLength:
+        BeginField(Field::Name, bytes::ReadBE16(bytes));
+        if (m_fieldSize == 0)
+            return FieldComplete();
+        return true;
+    case Field::Name:
+        m_name = m_fieldBytes;
+        if (m_type == static_cast<uint8_t>(RecordType::Directory)) {
+            BeginField(Field::Type, kTypeFieldSize);
+            if (!m_handler.Directory(m_name)) {
+                m_state = WalkState::Stopped;
+                return false;
+            }
+            return true;
+        }
+        BeginField(Field::FileSize, kFileSizeFieldSize);
+        return true;
+    case Field::FileSize:
+        m_dataLeft = bytes::ReadBE32(bytes);
+        // The whole file must lie inside the stream: a record that runs past it is damage, and
+        // nothing of it is written.
+        if (m_dataLeft > m_length - m_position) {
+            m_state = WalkState::Damaged;
+            return false;
+        }
+        if (!m_handler.BeginFile(m_name, static_cast<uint32_t>(m_dataLeft))) {
+            m_state = WalkState::Stopped;
+            return false;
+        }
+        BeginField(Field::FileData, 0);
+        if (m_dataLeft == 0) {
+            BeginField(Field::Type, kTypeFieldSize);
+            if (!m_handler.EndFile(m_position)) {
+                m_state = WalkState::Stopped;
+                return false;
+            }
+        }
+        return true;
+    case Field::FileData:
+        break;
+    }
+    return true;
+}
+
+WalkState RecordWalker::Feed(const uint8_t* data, size_t count)
+{
+    if (m_state != WalkState::Running)
+        return m_state;
+    // Bytes beyond the stated length are not part of the stream.
+    if (count > m_length - m_position) {
+        m_state = WalkState::Damaged;
+        return m_state;
+    }
+    size_t used = 0;
+    while (used < count) {
+        if (m_field == Field::FileData) {
+            const size_t piece = static_cast<size_t>(std::min<uint64_t>(m_dataLeft, count - used));
+            m_position += piece;
+            m_dataLeft -= piece;
+            if (!m_handler.FileData(data + used, piece)) {
+                m_state = WalkState::Stopped;
+                return m_state;
+            }
+            used += piece;
+            if (m_dataLeft == 0) {
+                BeginField(Field::Type, kTypeFieldSize);
+                if (!m_handler.EndFile(m_position)) {
+                    m_state = WalkState::Stopped;
+                    return m_state;
+                }
+            }
+            continue;
+        }
+        const size_t piece = std::min(m_fieldSize - m_fieldBytes.size(), count - used);
+        m_fieldBytes.append(reinterpret_cast<const char*>(data + used), piece);
+        used += piece;
+        m_position += piece;
+        if (m_fieldBytes.size() == m_fieldSize && !FieldComplete())
+            return m_state;
+    }
+    return m_state;
+}
+
+WalkState RecordWalker::Finish()
+{
+    if (m_state == WalkState::Running)
+        m_state = WalkState::Damaged;
+    return m_state;
+}
+
+WalkState RecordWalker::WalkAll(const uint8_t* stream, size_t length, RecordHandler& handler, int* strayType)
+{
+    RecordWalker walker(length, handler);
+    walker.Feed(stream, length);
+    if (strayType)
+        *strayType = walker.StrayType();
+    return walker.Finish();
+}
+
+} // namespace package

@@ -1,0 +1,205 @@
+#include "package/ChunkExtractor.h"
+
+#include "common/ByteOrder.h"
+#include "package/ChunkDecompressor.h"
+#include "package/PackageFile.h"
+#include "package/RecordUnpacker.h"
+#include "tests/util/PackageFiles.h"
+#include "tests/util/RecordingProgressBar.h"
+#include "tests/util/ScratchFolder.h"
+#include "tests/util/TreeFiles.h"
+#include "tools/pack/RecordStreamBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+using pack::RecordStreamBuilder;
+
+namespace {
+
+// Counts the units it is given; the calling thread is the only one that may report.
+class CountingSink final : public package::ProgressSink {
+public:
+    void Advance(int32_t units) override
+    {
+        EXPECT_GE(units, 0);
+        total += units;
+        ++reports;
+    }
+    int64_t total = 0;
+    int reports = 0;
+};
+
+void AddText(RecordStreamBuilder& b, const std::string& name, const std::string& text)
+{
+    b.AddFile(name, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+// Each stream opens with the product folder and closes with the end record.
+std::vector<uint8_t> Stream(const std::vector<std::pair<std::string, std::string>>& records)
+{
+    RecordStreamBuilder b;
+    b.AddDirectory("");
+    for (const auto& [name, content] : records) {
+        if (name.back() == '/')
+            b.AddDirectory(name.substr(0, name.size() - 1));
+        else
+            AddText(b, name, content);
+    }
+    b.End();
+    return b.Bytes();
+}
+
+class ChunkExtractorTest : public ::testing::Test {
+protected:
+    // Writes an installer of the given streams, one chunk each.
+    void WritePackage(const std::vector<std::vector<uint8_t>>& streams, bool independent, int damagedChunk = -1)
+    {
+        std::vector<std::vector<uint8_t>> chunks;
+        int32_t total = 0;
+        for (const std::vector<uint8_t>& stream : streams) {
+            chunks.push_back(testutil::MakeChunk(stream, { .level = 1, .dictionarySize = 1 << 16 }));
+            total += int32_t(stream.size());
+        }
+        if (damagedChunk >= 0) {
+            std::vector<uint8_t>& chunk = chunks[size_t(damagedChunk)];
+            for (size_t i = 20; i < chunk.size(); i += 7)
+                chunk[i] ^= 0x5A;
+        }
+        pack::PackageParts parts = testutil::SimpleParts(std::move(chunks));
+        parts.totalUnpacked = total;
+        parts.postInstallFlags = 3 | (independent ? package::kFlagIndependentChunks : 0);
+        ASSERT_TRUE(testutil::WritePackageFile(m_folder.NativeChild("setup.exe"), parts));
+        m_package = package::PackageFile::Open((m_folder.Ansi() + "setup.exe").c_str());
+        ASSERT_TRUE(m_package);
+    }
+
+    // The reference: every chunk decoded, then unpacked, one after another.
+    int Sequential(const std::string& target, int64_t& units)
+    {
+        testutil::RecordingProgressBar bar;
+        int result = package::kExtractOk;
+        for (int32_t i = 0; i < m_package->ChunkCount() && result == package::kExtractOk; ++i) {
+            std::unique_ptr<PayloadChunk> chunk = m_package->ReadChunk(i);
+            std::unique_ptr<uint8_t[]> decoded = DecompressChunk(chunk->data.get(), chunk->size);
+            if (!decoded)
+                result = package::kExtractDecodeFailed;
+            else if (UnpackRecords(decoded.get(), size_t(ChunkUnpackedSize(chunk->data.get(), chunk->size)),
+                                   (m_folder.Ansi() + target + "\\").c_str(), true) != kUnpackOk)
+                result = package::kExtractUnpackFailed;
+        }
+        units = bar.Sum();
+        return result;
+    }
+
+    package::ExtractOutcome Parallel(const std::string& target, CountingSink& sink, package::ExtractOptions options)
+    {
+        return package::ExtractChunks(*m_package, (m_folder.Ansi() + target + "\\").c_str(), true, sink, options);
+    }
+
+    testutil::ScratchFolder m_folder;
+    std::unique_ptr<package::PackageFile> m_package;
+};
+
+// Options that exercise the scheduler: one thread, many threads, and a budget so small that
+// every chunk runs alone.
+const package::ExtractOptions kSchedules[] = { { 1, package::kDefaultDecodeBudget },
+                                               { 8, package::kDefaultDecodeBudget },
+                                               { 8, 1 } };
+
+std::vector<std::vector<uint8_t>> IndependentStreams()
+{
+    std::vector<std::vector<uint8_t>> streams;
+    for (int c = 0; c < 6; ++c) {
+        const std::string n = std::to_string(c);
+        // Every chunk repeats the folders its files need; the large file spans many passes.
+        streams.push_back(Stream({ { "/bin/", "" },
+                                   { "/bin/tool" + n + ".exe", testutil::NoisyBytes(300000 + 1000 * c, c) },
+                                   { "/data/", "" },
+                                   { "/data/sub/", "" },
+                                   { "/data/sub/empty" + n, "" },
+                                   { "/data/readme" + n + ".txt", std::string(2000000, char('a' + c)) } }));
+    }
+    return streams;
+}
+
+} // namespace
+
+TEST_F(ChunkExtractorTest, independent_chunks_give_the_sequential_tree_progress_and_result)
+{
+    WritePackage(IndependentStreams(), true);
+    int64_t sequentialUnits = 0;
+    ASSERT_EQ(Sequential("seq", sequentialUnits), package::kExtractOk);
+    for (const package::ExtractOptions& options : kSchedules) {
+        testutil::RemoveTree(m_folder.NativeChild("par"));
+        CountingSink sink;
+        const package::ExtractOutcome outcome = Parallel("par", sink, options);
+        EXPECT_EQ(outcome.code, package::kExtractOk);
+        EXPECT_EQ(sink.total, sequentialUnits) << options.threads;
+        EXPECT_GT(sink.reports, 0);
+        EXPECT_EQ(testutil::CompareTrees(m_folder.NativeChild("seq"), m_folder.NativeChild("par")),
+                  std::vector<std::string> {});
+    }
+}
+
+TEST_F(ChunkExtractorTest, chunks_of_another_writer_are_unpacked_in_chunk_order)
+{
+    // Chunk 0 creates the folders; later chunks fill them without repeating their records.
+    std::vector<std::vector<uint8_t>> streams = { Stream({ { "/a/", "" }, { "/a/b/", "" } }) };
+    for (int c = 1; c < 6; ++c)
+        streams.push_back(Stream({ { "/a/b/f" + std::to_string(c), testutil::NoisyBytes(200000, c) },
+                                   { "/a/f" + std::to_string(c), std::string(1000, 'x') } }));
+    WritePackage(streams, false);
+    int64_t sequentialUnits = 0;
+    ASSERT_EQ(Sequential("seq", sequentialUnits), package::kExtractOk);
+    for (const package::ExtractOptions& options : kSchedules) {
+        testutil::RemoveTree(m_folder.NativeChild("par"));
+        CountingSink sink;
+        EXPECT_EQ(Parallel("par", sink, options).code, package::kExtractOk);
+        EXPECT_EQ(sink.total, sequentialUnits);
+        EXPECT_EQ(testutil::CompareTrees(m_folder.NativeChild("seq"), m_folder.NativeChild("par")),
+                  std::vector<std::string> {});
+    }
+}
+
+TEST_F(ChunkExtractorTest, damaged_chunk_in_the_middle_stops_with_the_decode_result)
+{
+    for (bool independent : { true, false }) {
+        WritePackage(IndependentStreams(), independent, 2);
+        int64_t sequentialUnits = 0;
+        EXPECT_EQ(Sequential("seq", sequentialUnits), package::kExtractDecodeFailed);
+        for (const package::ExtractOptions& options : kSchedules) {
+            CountingSink sink;
+            const package::ExtractOutcome outcome = Parallel("par", sink, options);
+            EXPECT_EQ(outcome.code, package::kExtractDecodeFailed);
+            EXPECT_EQ(outcome.failedChunk, 2);
+            // The chunks before the damaged one are complete.
+            for (int c = 0; c < 2; ++c) {
+                std::string content;
+                EXPECT_TRUE(testutil::ReadFile(m_folder.NativeChild("par/data/readme" + std::to_string(c) + ".txt"),
+                                               content));
+                EXPECT_EQ(content.size(), 2000000u);
+            }
+        }
+        testutil::RemoveTree(m_folder.NativeChild("par"));
+        ASSERT_TRUE(testutil::RemoveTree(m_folder.NativeChild("seq")));
+    }
+}
+
+TEST_F(ChunkExtractorTest, folder_that_cannot_be_made_gives_the_unpack_result_and_names_it)
+{
+    WritePackage(IndependentStreams(), true);
+    ASSERT_TRUE(testutil::MakeFolders(m_folder.Native(), "par"));
+    ASSERT_TRUE(testutil::WriteFile(m_folder.NativeChild("par/data"), "in the way"));
+    for (const package::ExtractOptions& options : kSchedules) {
+        CountingSink sink;
+        const package::ExtractOutcome outcome = Parallel("par", sink, options);
+        EXPECT_EQ(outcome.code, package::kExtractUnpackFailed);
+        EXPECT_EQ(outcome.failedChunk, 0);
+        EXPECT_EQ(outcome.failedPath, m_folder.Ansi() + "par/data");
+    }
+}
