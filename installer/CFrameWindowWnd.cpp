@@ -1,0 +1,140 @@
+#include "CFrameWindowWnd.h"
+
+#include "installer/DefaultFolder.h"
+#include "installer/FolderChoice.h"
+#include "installer/InstallerTexts.h"
+#include "package/PackageReader.h"
+#include "ui/controls/CControlUI.h"
+#include "ui/controls/CProgressUI.h"
+
+#include <cstdio>
+
+using namespace SkinUI;
+namespace texts = installertexts;
+
+namespace {
+
+// The program's own path: read into a cleared 2048-byte buffer, at most 2000 characters.
+constexpr DWORD kOwnPathBuffer = 2048;
+constexpr DWORD kOwnPathMax = 2000;
+
+// Vertical and horizontal redraw and double-click messages.
+constexpr UINT kClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+
+} // namespace
+
+CFrameWindowWnd::CFrameWindowWnd()
+{
+    char ownPath[kOwnPathBuffer] = {};
+    ::GetModuleFileNameA(nullptr, ownPath, kOwnPathMax);
+    ReadPackageInfo(packageInfo, ownPath);
+    chosenFolder = installer::DefaultInstallFolder(packageInfo.uninstallKey);
+    windowThread = ::GetCurrentThreadId();
+}
+
+CFrameWindowWnd::~CFrameWindowWnd() = default;
+
+const char* CFrameWindowWnd::WindowClassName() const { return texts::kWindowClassName; }
+
+UINT CFrameWindowWnd::ClassStyle() const { return kClassStyle; }
+
+LRESULT CFrameWindowWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_NCLBUTTONDBLCLK:
+        // A double click on the caption area would maximise or restore the fixed-size window.
+        return 0;
+    case kProgressMessage:
+        if (wParam == ShowPercentage)
+            ShowPercentageNow(static_cast<int32_t>(lParam));
+        else if (wParam == SwitchPanel)
+            SwitchPanelNow(lParam != 0);
+        return 0;
+    case WM_CLOSE:
+        // Escape (the window base's default key), Alt+F4 and the taskbar all close the window
+        // through this message. They act like the close button: the loop ends, and nothing
+        // happens while an installation runs, because the job and g_progressBar use this object.
+        EndLoopUnlessInstalling();
+        return 0;
+    default:
+        return WindowImplBase::HandleMessage(message, wParam, lParam);
+    }
+}
+
+void CFrameWindowWnd::OnFinalMessage(HWND window)
+{
+    WindowImplBase::OnFinalMessage(window);
+    // Whatever destroyed the native window, the loop ends as after the close button. While a job
+    // runs it still uses this object (its PackageInfo and the progress sink), so the object then
+    // stays until the process ends.
+    ::PostQuitMessage(0);
+    if (!packageInfo.installing)
+        delete this;
+}
+
+CUIString CFrameWindowWnd::SkinFolder() { return CUIString(texts::kSkinFolder); }
+
+CUIString CFrameWindowWnd::SkinFile() { return CUIString(texts::kSkinFile); }
+
+SkinResourceKind CFrameWindowWnd::ResourceKind() const { return SkinResourceKind::ZipResource; }
+
+const char* CFrameWindowWnd::ResourceId() const { return MAKEINTRESOURCEA(texts::kSkinResourceId); }
+
+void CFrameWindowWnd::EndLoopUnlessInstalling()
+{
+    if (!packageInfo.installing)
+        ::PostQuitMessage(0);
+}
+
+// --- progress, on the job's thread ---
+
+void CFrameWindowWnd::BeginProgress(int32_t total)
+{
+    if (!progressControl)
+        return;
+    progressDone = 0;
+    progressStep = total / 10;
+    lastPostedPercentage = -1;
+}
+
+void CFrameWindowWnd::AdvanceProgress(int32_t units)
+{
+    if (!progressControl)
+        return;
+    progressDone += units;
+    const int32_t percentage = installer::ProgressPercentage(progressDone, progressStep);
+    if (percentage == lastPostedPercentage)
+        return;
+    lastPostedPercentage = percentage;
+    // The controls belong to the window's thread: hand the figure over instead of touching them.
+    PostMessage(kProgressMessage, ShowPercentage, static_cast<LPARAM>(percentage));
+}
+
+void CFrameWindowWnd::ShowInstalling(bool show)
+{
+    if (::GetCurrentThreadId() == windowThread)
+        SwitchPanelNow(show);
+    else
+        PostMessage(kProgressMessage, SwitchPanel, show ? 1 : 0);
+}
+
+// --- progress, on the window's thread ---
+
+void CFrameWindowWnd::ShowPercentageNow(int32_t percentage)
+{
+    if (progressTextControl) {
+        char text[256];
+        std::snprintf(text, sizeof text, texts::kFmtInstalling, percentage, texts::kPercentSign);
+        progressTextControl->SetText(text);
+    }
+    if (progressControl)
+        progressControl->SetValue(percentage);
+}
+
+void CFrameWindowWnd::SwitchPanelNow(bool installing)
+{
+    if (CControlUI* before = m_manager.FindControl(texts::kBeforeInstall))
+        before->SetVisible(!installing);
+    if (CControlUI* during = m_manager.FindControl(texts::kOnInstall))
+        during->SetVisible(installing);
+}

@@ -1,0 +1,220 @@
+// What the window's controls do: binding the skin on "windowinit", the folder the path edit keeps,
+// and one handler per control of the skin.
+#include "CFrameWindowWnd.h"
+
+#include "install/win32/InstallJobThread.h"
+#include "installer/FolderChoice.h"
+#include "installer/InstallerTexts.h"
+#include "installer/PackageBackground.h"
+#include "ui/controls/CControlUI.h"
+#include "ui/controls/CProgressUI.h"
+#include "ui/core/UIRecords.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
+
+using namespace SkinUI;
+namespace texts = installertexts;
+
+namespace {
+
+// The folder browser: file-system folders only, nothing below the domain level, an edit box and
+// the new dialog style.
+constexpr UINT kBrowseOptions = BIF_RETURNONLYFSDIRS | BIF_DONTGOBELOWDOMAIN | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
+static_assert(kBrowseOptions == 0x53);
+
+const UINotifyMsg& Message(void* parameter) { return *static_cast<const UINotifyMsg*>(parameter); }
+
+bool Is(void* parameter, const char* type) { return Message(parameter).type == type; }
+
+} // namespace
+
+void CFrameWindowWnd::Notify(UINotifyMsg& message)
+{
+    if (message.type == texts::kNotifyWindowInit) {
+        BindControls();
+    } else if (message.type == texts::kNotifySetFocus) {
+        // Moving the focus anywhere else (the install button before its click, say) first takes
+        // over what the user typed.
+        const CUIString name = message.sender ? message.sender->GetName() : CUIString();
+        if (name != texts::kPathEdit && name != texts::kHide && name != texts::kInstallPath)
+            TakePathFromEdit();
+    }
+}
+
+void CFrameWindowWnd::BindControls()
+{
+    pathEdit = m_manager.FindControl(texts::kPathEdit);
+    CControlUI* progress = m_manager.FindControl(texts::kProgress);
+    progressControl = progress ? static_cast<CProgressUI*>(progress->FindInterface("Progress")) : nullptr;
+    progressTextControl = m_manager.FindControl(texts::kProgressText);
+    if (CControlUI* main = m_manager.FindControl(texts::kMain))
+        InstallPackageBackground(main);
+
+    struct Binding {
+        const char* control;
+        bool (*handler)(CFrameWindowWnd*, void*);
+    };
+    const Binding bindings[] = {
+        { texts::kHide, &CFrameWindowWnd::OnHideButton },
+        { texts::kClose, &CFrameWindowWnd::OnCloseButton },
+        { texts::kLicenceCheck, &CFrameWindowWnd::OnLicenceCheck },
+        { texts::kLicenceLink, &CFrameWindowWnd::OnLicenceLink },
+        { texts::kChangeInstallPath, &CFrameWindowWnd::OnChangeInstallPath },
+        { texts::kPathEdit, &CFrameWindowWnd::OnInstallPathEdit },
+        { texts::kInstall, &CFrameWindowWnd::OnInstallButton },
+        { texts::kMainCheck, &CFrameWindowWnd::OnMainCheck },
+        { texts::kMainCheckText, &CFrameWindowWnd::OnMainCheck },
+        { texts::kSubCheck, &CFrameWindowWnd::OnSubCheck },
+        { texts::kSubCheckText, &CFrameWindowWnd::OnSubCheck },
+    };
+    for (const Binding& binding : bindings) {
+        if (CControlUI* control = m_manager.FindControl(binding.control))
+            control->OnNotify += CDelegate<CFrameWindowWnd>(this, binding.handler);
+    }
+
+    if (pathEdit)
+        pathEdit->SetText(chosenFolder.c_str());
+}
+
+void CFrameWindowWnd::InstallPackageBackground(CControlUI* main)
+{
+    if (!packageInfo.background) {
+        main->SetBkImage(texts::kImageBack);
+        return;
+    }
+    // Drawn at 600x400 whatever size the picture declares. A picture that fails a check gives no
+    // bitmap, the manager registers nothing, and "main" draws no background at all.
+    HBITMAP bitmap = installer::BitmapFromPackageBackground(packageInfo.background.get(), packageInfo.backgroundSize);
+    if (!m_manager.AddImage(texts::kImageMainBackground, bitmap, texts::kBackgroundWidth, texts::kBackgroundHeight,
+                            false) &&
+        bitmap)
+        ::DeleteObject(bitmap);
+    main->SetBkImage(texts::kImageMainBackground);
+}
+
+void CFrameWindowWnd::TakePathFromEdit()
+{
+    // The edit is hidden while the installing panel shows; its text then no longer counts.
+    if (!pathEdit || !pathEdit->IsVisible())
+        return;
+    const CUIString typed = pathEdit->GetText();
+    chosenFolder = installer::ChooseTypedFolder(std::string(typed.GetData()), chosenFolder);
+    pathEdit->SetText(chosenFolder.c_str());
+}
+
+void CFrameWindowWnd::SetControlImage(const char* controlName, const char* image)
+{
+    if (CControlUI* control = m_manager.FindControl(controlName))
+        control->SetBkImage(image);
+}
+
+// --- handlers: each acts on its own notification type and lets later delegates run ---
+
+bool CFrameWindowWnd::OnHideButton(CFrameWindowWnd* self, void* parameter)
+{
+    if (Is(parameter, texts::kNotifyClick))
+        self->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    return true;
+}
+
+bool CFrameWindowWnd::OnCloseButton(CFrameWindowWnd* self, void* parameter)
+{
+    if (Is(parameter, texts::kNotifyClick))
+        self->EndLoopUnlessInstalling();
+    return true;
+}
+
+bool CFrameWindowWnd::OnLicenceCheck(CFrameWindowWnd* self, void* parameter)
+{
+    if (Is(parameter, texts::kNotifyClick)) {
+        self->agreementTicked = !self->agreementTicked;
+        self->SetControlImage(texts::kLicenceCheck, self->agreementTicked ? texts::kImageCheck : texts::kImageUncheck);
+    }
+    return true;
+}
+
+bool CFrameWindowWnd::OnLicenceLink(CFrameWindowWnd* self, void* parameter)
+{
+    if (Is(parameter, texts::kNotifyLink))
+        ::ShellExecuteA(nullptr, texts::kOpenVerb, self->packageInfo.url.c_str(), "", nullptr, SW_SHOWNORMAL);
+    return true;
+}
+
+bool CFrameWindowWnd::OnChangeInstallPath(CFrameWindowWnd* self, void* parameter)
+{
+    if (!Is(parameter, texts::kNotifyClick))
+        return true;
+    self->TakePathFromEdit();
+    BROWSEINFOA browse {};
+    browse.hwndOwner = nullptr;
+    browse.pidlRoot = nullptr; // the desktop
+    browse.lpszTitle = texts::kBrowseTitle;
+    browse.ulFlags = kBrowseOptions;
+    PIDLIST_ABSOLUTE item = ::SHBrowseForFolderA(&browse);
+    if (!item)
+        return true; // cancelled
+    char folder[512] = {};
+    const BOOL found = ::SHGetPathFromIDListA(item, folder);
+    ::CoTaskMemFree(item);
+    if (!found || folder[0] == '\0')
+        return true;
+    self->chosenFolder = installer::WithFolderRule(folder);
+    if (self->pathEdit)
+        self->pathEdit->SetText(self->chosenFolder.c_str());
+    return true;
+}
+
+bool CFrameWindowWnd::OnInstallPathEdit(CFrameWindowWnd* self, void* parameter)
+{
+    if (Is(parameter, texts::kNotifyKillFocus))
+        self->TakePathFromEdit();
+    return true;
+}
+
+bool CFrameWindowWnd::OnInstallButton(CFrameWindowWnd* self, void* parameter)
+{
+    if (!Is(parameter, texts::kNotifyClick))
+        return true;
+    self->TakePathFromEdit();
+    PackageInfo& info = self->packageInfo;
+    if (!self->agreementTicked || info.installing)
+        return true; // silently: the user is not told why
+    self->ShowInstalling(true);
+    if (self->progressTextControl)
+        self->progressTextControl->SetText(texts::kInstallingZero);
+    if (info.installing)
+        return true;
+    info.installing = true;
+    info.installFolder = self->chosenFolder;
+    info.mainPoint = self->mainPointSelected;
+    HANDLE job = ::CreateThread(nullptr, 0, InstallJobThread, &info, 0, nullptr);
+    if (!job) {
+        // No job runs, so nothing would ever bring the pre-install panel back.
+        info.installing = false;
+        self->ShowInstalling(false);
+        return true;
+    }
+    ::CloseHandle(job); // nothing waits for the job
+    return true;
+}
+
+bool CFrameWindowWnd::OnMainCheck(CFrameWindowWnd* self, void* parameter)
+{
+    if (Is(parameter, texts::kNotifyClick) && !self->mainPointSelected) {
+        self->mainPointSelected = true;
+        self->SetControlImage(texts::kMainCheck, texts::kImageSelected);
+        self->SetControlImage(texts::kSubCheck, texts::kImageUnselected);
+    }
+    return true;
+}
+
+bool CFrameWindowWnd::OnSubCheck(CFrameWindowWnd* self, void* parameter)
+{
+    if (Is(parameter, texts::kNotifyClick) && self->mainPointSelected) {
+        self->mainPointSelected = false;
+        self->SetControlImage(texts::kMainCheck, texts::kImageUnselected);
+        self->SetControlImage(texts::kSubCheck, texts::kImageSelected);
+    }
+    return true;
+}

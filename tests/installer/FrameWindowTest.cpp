@@ -1,0 +1,259 @@
+// The installer window on a real native window with the real skin (this test program carries the
+// installer's resources), driven through its own notifications and messages. No install job is
+// started here: the end-to-end tests run whole installations.
+#include "installer/CFrameWindowWnd.h"
+#include "installer/InstallerTexts.h"
+#include "ui/controls/CControlUI.h"
+#include "ui/controls/CProgressUI.h"
+#include "ui/manager/CUIManager.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using SkinUI::CControlUI;
+using SkinUI::CUIManager;
+
+class FrameWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CUIManager::SetModuleInstance(::GetModuleHandleA(nullptr));
+        m_window = new CFrameWindowWnd();
+        ASSERT_NE(m_window->Create(nullptr, "installer test", 0x12CF0000, 0x100, CW_USEDEFAULT, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT),
+                  nullptr);
+        m_handle = m_window->GetHandle();
+    }
+
+    void TearDown() override
+    {
+        if (::IsWindow(m_handle)) {
+            m_window->Package().installing = false;
+            ::DestroyWindow(m_handle); // the window deletes itself and ends the loop
+        }
+        Pump();
+    }
+
+    // Paints once, which binds the skin ("windowinit"), and handles what is queued.
+    void Open()
+    {
+        m_window->Show(true, true);
+        ::UpdateWindow(m_handle);
+        Pump();
+    }
+
+    // Handles every queued message; true when a quit message was among them.
+    bool Pump()
+    {
+        bool quit = false;
+        MSG message;
+        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                quit = true;
+                continue;
+            }
+            if (CUIManager::PreTranslateMessage(&message))
+                continue; // as the message loop does: filters, default keys, tab
+            ::TranslateMessage(&message);
+            ::DispatchMessageA(&message);
+        }
+        return quit;
+    }
+
+    CControlUI* Find(const char* name) { return m_window->GetManager().FindControl(name); }
+
+    std::string TextOf(const char* name)
+    {
+        CControlUI* control = Find(name);
+        return control ? std::string(control->GetText().GetData()) : std::string("<missing>");
+    }
+
+    std::string ImageOf(const char* name)
+    {
+        CControlUI* control = Find(name);
+        return control ? std::string(control->GetBkImage().GetData()) : std::string("<missing>");
+    }
+
+    void Notify(const char* name, const char* type)
+    {
+        CControlUI* control = Find(name);
+        ASSERT_NE(control, nullptr) << name;
+        m_window->GetManager().SendNotification(control, type);
+    }
+
+    bool Visible(const char* name)
+    {
+        CControlUI* control = Find(name);
+        return control && control->IsVisible();
+    }
+
+    // Runs `report` on a thread of its own, as the install job does, then handles what it posted.
+    template <typename Report>
+    void FromJobThread(Report report)
+    {
+        std::thread job(report);
+        job.join();
+        Pump();
+    }
+
+    CFrameWindowWnd* m_window = nullptr;
+    HWND m_handle = nullptr;
+};
+
+TEST_F(FrameWindow, opens_at_the_skin_size_with_the_default_folder_and_the_pre_install_panel)
+{
+    Open();
+    RECT client {};
+    ::GetClientRect(m_handle, &client);
+    EXPECT_EQ(client.right - client.left, 600);
+    EXPECT_EQ(client.bottom - client.top, 400);
+    const std::string folder = TextOf(installertexts::kPathEdit);
+    EXPECT_EQ(folder, m_window->ChosenFolder());
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), '\\');
+    EXPECT_TRUE(Visible(installertexts::kBeforeInstall));
+    EXPECT_FALSE(Visible(installertexts::kOnInstall));
+    // This program carries no package: the skin's own background is used.
+    EXPECT_EQ(ImageOf(installertexts::kMain), "back.png");
+}
+
+TEST_F(FrameWindow, progress_reports_from_the_job_thread_reach_the_controls_in_order)
+{
+    Open();
+    auto* progress = static_cast<SkinUI::CProgressUI*>(Find(installertexts::kProgress));
+    ASSERT_NE(progress, nullptr);
+    FromJobThread([&] { m_window->BeginProgress(1000); });
+    const char* expected[] = { "\xD5\xFD\xD4\xDA\xB0\xB2\xD7\xB0 33%", "\xD5\xFD\xD4\xDA\xB0\xB2\xD7\xB0 66%",
+                               "\xD5\xFD\xD4\xDA\xB0\xB2\xD7\xB0 99%" }; // 正在安装 33% ...
+    const int values[] = { 33, 66, 99 };
+    for (int i = 0; i < 3; ++i) {
+        FromJobThread([&] { m_window->AdvanceProgress(333); });
+        EXPECT_EQ(TextOf(installertexts::kProgressText), expected[i]);
+        EXPECT_EQ(progress->GetValue(), values[i]);
+    }
+    // A second run starts again from nothing.
+    FromJobThread([&] {
+        m_window->BeginProgress(200);
+        m_window->AdvanceProgress(10);
+    });
+    EXPECT_EQ(progress->GetValue(), 5);
+}
+
+TEST_F(FrameWindow, reports_before_the_skin_is_bound_change_nothing)
+{
+    // Created but not yet painted: "windowinit" has not come, no progress control is known.
+    FromJobThread([&] {
+        m_window->BeginProgress(1000);
+        m_window->AdvanceProgress(500);
+    });
+    Open();
+    EXPECT_EQ(TextOf(installertexts::kProgressText), "");
+    EXPECT_EQ(static_cast<SkinUI::CProgressUI*>(Find(installertexts::kProgress))->GetValue(), 0);
+}
+
+TEST_F(FrameWindow, show_installing_switches_the_panels_from_either_thread)
+{
+    Open();
+    FromJobThread([&] { m_window->ShowInstalling(true); });
+    EXPECT_FALSE(Visible(installertexts::kBeforeInstall));
+    EXPECT_TRUE(Visible(installertexts::kOnInstall));
+    m_window->ShowInstalling(false); // the window's own thread: at once
+    EXPECT_TRUE(Visible(installertexts::kBeforeInstall));
+    EXPECT_FALSE(Visible(installertexts::kOnInstall));
+}
+
+TEST_F(FrameWindow, double_click_on_the_caption_area_leaves_the_size_alone)
+{
+    Open();
+    RECT before {}, after {};
+    ::GetWindowRect(m_handle, &before);
+    EXPECT_EQ(::SendMessageA(m_handle, WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(before.left + 100, before.top + 100)), 0);
+    Pump();
+    ::GetWindowRect(m_handle, &after);
+    EXPECT_TRUE(::EqualRect(&before, &after));
+    EXPECT_FALSE(::IsZoomed(m_handle));
+}
+
+TEST_F(FrameWindow, close_button_escape_and_close_message_end_the_loop_only_without_an_installation)
+{
+    Open();
+    struct Way {
+        const char* what;
+        std::function<void()> close;
+    };
+    const Way ways[] = {
+        { "close button", [&] { Notify(installertexts::kClose, "click"); } },
+        { "escape", [&] { ::PostMessageA(m_handle, WM_KEYDOWN, VK_ESCAPE, 0); } },
+        { "close message", [&] { ::SendMessageA(m_handle, WM_CLOSE, 0, 0); } },
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        m_window->Package().installing = true;
+        way.close();
+        EXPECT_FALSE(Pump());
+        m_window->Package().installing = false;
+        way.close();
+        EXPECT_TRUE(Pump());
+        // The window stays until the process ends; the job may still need it.
+        EXPECT_TRUE(::IsWindow(m_handle));
+    }
+}
+
+TEST_F(FrameWindow, unticked_agreement_makes_the_install_button_do_nothing)
+{
+    Open();
+    EXPECT_EQ(ImageOf(installertexts::kLicenceCheck), "file='check.png'");
+    Notify(installertexts::kLicenceCheck, "click");
+    EXPECT_EQ(ImageOf(installertexts::kLicenceCheck), "uncheck.png");
+    Notify(installertexts::kInstall, "click");
+    Pump();
+    EXPECT_FALSE(m_window->Package().installing);
+    EXPECT_TRUE(Visible(installertexts::kBeforeInstall));
+    Notify(installertexts::kLicenceCheck, "click");
+    EXPECT_EQ(ImageOf(installertexts::kLicenceCheck), "check.png");
+    // Other notification types of the same control change nothing.
+    Notify(installertexts::kLicenceCheck, "setfocus");
+    EXPECT_EQ(ImageOf(installertexts::kLicenceCheck), "check.png");
+}
+
+TEST_F(FrameWindow, role_choice_swaps_the_marks_only_when_it_changes)
+{
+    Open();
+    const std::string mainInitial = ImageOf(installertexts::kMainCheck);
+    Notify(installertexts::kMainCheckText, "click"); // already the main point
+    EXPECT_EQ(ImageOf(installertexts::kMainCheck), mainInitial);
+    Notify(installertexts::kSubCheckText, "click");
+    EXPECT_EQ(ImageOf(installertexts::kMainCheck), "unSelected.png");
+    EXPECT_EQ(ImageOf(installertexts::kSubCheck), "selected.png");
+    Notify(installertexts::kMainCheck, "click");
+    EXPECT_EQ(ImageOf(installertexts::kMainCheck), "selected.png");
+    EXPECT_EQ(ImageOf(installertexts::kSubCheck), "unSelected.png");
+}
+
+TEST_F(FrameWindow, typed_folder_is_taken_when_the_focus_moves_elsewhere)
+{
+    Open();
+    CControlUI* edit = Find(installertexts::kPathEdit);
+    ASSERT_NE(edit, nullptr);
+    edit->SetText("D:\\Apps");
+    Notify(installertexts::kInstall, "setfocus");
+    EXPECT_EQ(TextOf(installertexts::kPathEdit), "D:\\Apps\\");
+    EXPECT_EQ(m_window->ChosenFolder(), "D:\\Apps\\");
+
+    edit->SetText("D"); // refused: the previous folder comes back
+    Notify(installertexts::kPathEdit, "killfocus");
+    EXPECT_EQ(TextOf(installertexts::kPathEdit), "D:\\Apps\\");
+
+    edit->SetText("E:\\Later"); // the focus on "hide" does not read the edit
+    Notify(installertexts::kHide, "setfocus");
+    EXPECT_EQ(m_window->ChosenFolder(), "D:\\Apps\\");
+}
+
+} // namespace
