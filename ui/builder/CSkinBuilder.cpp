@@ -263,9 +263,9 @@ CControlUI* CSkinBuilder::BuildChildren(const CSkinNode& node, CControlUI* paren
         if (EqualsNoCase(element, "Image") || EqualsNoCase(element, "Font") || EqualsNoCase(element, "Default") ||
             EqualsNoCase(element, "MultiLanguage"))
             continue;
-        if (EqualsNoCase(element, "Include")) {
-            if (child.HasAttributes())
-                BuildInclude(child, parent, manager);
+        // An Include without attributes is an element like any other (the callback may know it).
+        if (EqualsNoCase(element, "Include") && child.HasAttributes()) {
+            BuildInclude(child, parent, manager);
             continue;
         }
         // Tree nodes are attached through their tree view, which this build does not have.

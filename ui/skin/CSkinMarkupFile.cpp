@@ -5,6 +5,8 @@
 #include "common/FileSystem.h"
 #include "ui/skin/ZipReader.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,21 +22,29 @@ constexpr const char* kErrorOpeningZip = "Error opening zip file";
 constexpr const char* kErrorZipEntryMissing = "Could not find ziped file";
 constexpr const char* kErrorUnzipping = "Could not unzip file";
 
-// Reads at most one byte more than the limit, so that a larger file is recognised without being
-// read whole. Null on success, else the failure's message.
+// Reads in blocks and stops one byte past the limit, so that a larger file is recognised without
+// being read whole. Null on success, else the failure's message.
 const char* ReadFolderFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
+    constexpr size_t kBlockSize = 64 * 1024;
     files::ScopedFile file = files::OpenAnsi(path.c_str(), "rb");
     if (!file)
         return kErrorOpeningFile;
-    bytes.resize(CSkinMarkup::kMaxFileSize + 1);
-    const size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
+    size_t used = 0;
+    while (used <= CSkinMarkup::kMaxFileSize) {
+        const size_t wanted = std::min(kBlockSize, CSkinMarkup::kMaxFileSize + 1 - used);
+        bytes.resize(used + wanted);
+        const size_t read = std::fread(bytes.data() + used, 1, wanted, file.get());
+        used += read;
+        if (read < wanted)
+            break;
+    }
+    bytes.resize(used);
     if (std::ferror(file.get()))
         return kErrorReadingFile;
-    bytes.resize(read);
-    if (read == 0)
+    if (used == 0)
         return kErrorFileEmpty;
-    if (read > CSkinMarkup::kMaxFileSize)
+    if (used > CSkinMarkup::kMaxFileSize)
         return kErrorFileTooLarge;
     return nullptr;
 }

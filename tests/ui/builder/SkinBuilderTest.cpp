@@ -245,13 +245,17 @@ TEST_F(SkinBuilderTest, definitions_below_the_root_register_nothing)
 TEST_F(SkinBuilderTest, include_builds_its_source_count_times_into_the_parent)
 {
     WriteFile("part.xml", "<Part><Button name=\"p\"/><Label name=\"q\"/></Part>");
+    RecordingCallback callback;
     ControlPtr root = Build("<Window><HorizontalLayout>"
                             "<Include source=\"part.xml\" count=\"3\"/>"
                             "<Include source=\"part.xml\" count=\"0\"/>"
                             "<Include source=\"&lt;Part&gt;&lt;Text/&gt;&lt;/Part&gt;\"/>"
                             "<Include source=\"missing.xml\"/><Include/>"
-                            "<Edit/></HorizontalLayout></Window>");
+                            "<Edit/></HorizontalLayout></Window>",
+                            &callback);
     ASSERT_NE(root, nullptr);
+    // Without attributes an Include is just an unknown name.
+    EXPECT_EQ(callback.asked, (std::vector<std::string> { "Include" }));
     EXPECT_EQ(ClassNames(root.get()), (std::vector<std::string> { "ButtonUI", "LabelUI", "ButtonUI", "LabelUI",
                                                                   "ButtonUI", "LabelUI", "TextUI", "EditUI" }));
 }
