@@ -16,7 +16,17 @@ LRESULT CWindowWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CWindowWnd::OnFinalMessage(HWND) {}
 
-CWindowWnd::~CWindowWnd() = default;
+CWindowWnd::~CWindowWnd()
+{
+    // A wrapper that goes away before its native window unbinds it, so that later messages reach
+    // the default procedure instead of freed memory.
+    if (m_window == nullptr || !::IsWindow(m_window))
+        return;
+    if (::GetWindowLongPtrA(m_window, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
+        ::SetWindowLongPtrA(m_window, GWLP_USERDATA, 0);
+    if (::GetPropA(m_window, windowtexts::kWrapperProperty) == this)
+        ::RemovePropA(m_window, windowtexts::kWrapperProperty);
+}
 
 bool CWindowWnd::RegisterWindowClass()
 {

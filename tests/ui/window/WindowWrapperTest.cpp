@@ -89,6 +89,32 @@ TEST_F(WindowWrapperTest, binds_at_the_creating_message_and_reports_the_end)
     EXPECT_FALSE(Seen(window.messages, WM_NCDESTROY)); // consumed by the binding itself
 }
 
+TEST_F(WindowWrapperTest, a_wrapper_freed_before_its_window_unbinds_it)
+{
+    // A wrapper that leaves its native window behind.
+    struct Forgetful : CWindowWnd {
+        const char* WindowClassName() const override { return "SkinUIWrapperForgetful"; }
+    };
+    struct ForgetfulEdit : CWindowWnd {
+        const char* WindowClassName() const override { return "SkinUIWrapperForgetfulEdit"; }
+        const char* SuperClassName() const override { return "EDIT"; }
+    };
+    auto* plain = new Forgetful;
+    auto* edit = new ForgetfulEdit;
+    const HWND plainWindow = plain->Create(nullptr, "plain", WS_POPUP, 0, 0, 0, 20, 20);
+    const HWND editWindow = edit->Create(nullptr, "edit", WS_POPUP, 0, 0, 0, 20, 20);
+    ASSERT_NE(plainWindow, nullptr);
+    ASSERT_NE(editWindow, nullptr);
+    delete plain;
+    delete edit;
+    EXPECT_EQ(::GetWindowLongPtrA(plainWindow, GWLP_USERDATA), 0);
+    EXPECT_EQ(::GetPropA(editWindow, windowtexts::kWrapperProperty), nullptr);
+    // Messages and the destruction now reach the default procedure only.
+    ::SendMessageA(plainWindow, WM_USER + 1, 0, 0);
+    EXPECT_TRUE(::DestroyWindow(plainWindow));
+    EXPECT_TRUE(::DestroyWindow(editWindow));
+}
+
 TEST_F(WindowWrapperTest, a_second_window_of_a_registered_class_is_created_too)
 {
     RecordingWindow first("SkinUIWrapperTwice");
