@@ -227,6 +227,27 @@ TEST_F(SkinBuilderTest, class_names_match_without_case_except_gif_anim)
     EXPECT_EQ(callback.asked, (std::vector<std::string> { "gifanim", "Mystery", "Probe" }));
 }
 
+TEST_F(SkinBuilderTest, root_definitions_register_images_defaults_and_texts)
+{
+    ASSERT_TRUE(testutil::WriteBytes(m_folder.NativeChild("a.png"),
+                                     testutil::ReadBytes(std::string(POS_TEST_DATA) + "/../../render/data/alpha.png")));
+    ControlPtr root = Build("<Window><IMAGE Name=\"a.png\" MASK=\"#FF00FF\" shared=\"true\"/><Image mask=\"#1\"/>"
+                            "<default name=\"Label\" value=\"text=&quot;x&quot;\" shared=\"TRUE\"/>"
+                            "<MultiLanguage id=\"41\" value=\"first\"/><MultiLanguage id=\"41\" value=\"second\"/>"
+                            "<MultiLanguage value=\"no id\"/><Label/></Window>");
+    ASSERT_NE(root, nullptr);
+    const UIImageInfo* image = m_manager.GetImage("a.png");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->mask, 0xFF00FFu);
+    EXPECT_TRUE(image->keepCopy);
+    EXPECT_GT(image->width, 0);
+    EXPECT_STREQ(CUIManager::GetMultiLanguageString(41), "second");
+    EXPECT_EQ(root->GetText(), "x");
+    // A shared default list is found by any window's manager.
+    CUIManager other;
+    EXPECT_STREQ(other.GetClassDefaults("Label"), "text=\"x\"");
+}
+
 TEST_F(SkinBuilderTest, definitions_below_the_root_register_nothing)
 {
     ControlPtr root = Build("<Window><VerticalLayout><Font id=\"5\" name=\"Arial\"/><Image name=\"a.png\"/>"
