@@ -159,6 +159,13 @@ TEST(ManagerPaint, partial_update_copies_only_its_area_and_keeps_the_rest_of_the
 
     root->SetBkColor(kBlue);
     ::ValidateRect(test.window, nullptr); // drop the whole-control invalidation of the colour change
+    // A mark on the screen outside the update area: the paint must leave it there.
+    {
+        HDC dc = ::GetDC(test.window);
+        const RECT mark { 100, 100, 110, 110 };
+        ::FillRect(dc, &mark, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+        ::ReleaseDC(test.window, dc);
+    }
     const RECT part { 20, 30, 60, 50 };
     ::InvalidateRect(test.window, &part, FALSE);
     test.Paint();
@@ -171,6 +178,7 @@ TEST(ManagerPaint, partial_update_copies_only_its_area_and_keeps_the_rest_of_the
     EXPECT_EQ(at(5, 5), 0xFF0000u);
     EXPECT_EQ(ScreenPixel(test.window, 25, 35), RGB(0, 0, 255));
     EXPECT_EQ(ScreenPixel(test.window, 5, 5), RGB(255, 0, 0));
+    EXPECT_EQ(ScreenPixel(test.window, 105, 105), RGB(0, 0, 0));
 }
 
 TEST(ManagerPaint, without_a_root_the_window_is_painted_black)

@@ -4,6 +4,7 @@
 
 #include "ui/controls/CButtonUI.h"
 #include "ui/manager/IMessageFilterUI.h"
+#include "ui/manager/ITranslateAccelerator.h"
 
 #include <gtest/gtest.h>
 
@@ -461,4 +462,116 @@ TEST(ManagerMessages, hover_over_a_control_with_a_tooltip_shows_a_tooltip_window
         },
         reinterpret_cast<LPARAM>(&search));
     EXPECT_NE(search.found, nullptr);
+}
+
+TEST(ManagerMouse, right_press_double_click_and_context_menu_reach_the_control_under_the_pointer)
+{
+    TestWindow test;
+    auto* a = (new Probe(nullptr, "a"))->At("10,10,60,40");
+    test.Attach({ a });
+
+    test.Mouse(WM_RBUTTONDOWN, 20, 20, MK_RBUTTON);
+    EXPECT_EQ(a->Count(EventRightButtonDown), 1);
+    EXPECT_EQ(test.manager.GetClick(), a);
+    EXPECT_EQ(test.manager.GetFocus(), a);
+    EXPECT_FALSE(test.manager.IsCaptured()); // a right press does not capture
+    POINT screen { 30, 25 };
+    ::ClientToScreen(test.window, &screen);
+    test.Send(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(test.window), MAKELPARAM(screen.x, screen.y));
+    ASSERT_EQ(a->Count(EventContextMenu), 1);
+    EXPECT_EQ(a->Last(EventContextMenu)->mousePoint.x, 30);
+    EXPECT_EQ(a->Last(EventContextMenu)->wParam, 0u);
+    EXPECT_EQ(test.manager.GetClick(), nullptr);
+
+    test.Mouse(WM_LBUTTONDBLCLK, 20, 20, MK_LBUTTON);
+    ASSERT_EQ(a->Count(EventDoubleClick), 1);
+    EXPECT_EQ(a->Last(EventDoubleClick)->lParam, 0u);
+    EXPECT_TRUE(test.manager.IsCaptured());
+    test.Mouse(WM_LBUTTONUP, 20, 20);
+    EXPECT_FALSE(test.manager.IsCaptured());
+}
+
+TEST(ManagerMouse, set_cursor_goes_only_to_a_control_that_asks_for_it)
+{
+    TestWindow test;
+    auto* asks = (new Probe(nullptr, "asks", BehaviourSetCursor))->At("0,0,100,150");
+    auto* plain = (new Probe(nullptr, "plain"))->At("100,0,200,150");
+    test.Attach({ asks, plain });
+    struct Case {
+        POINT cursor;
+        LRESULT handled;
+    };
+    for (const Case& c : { Case { { 50, 50 }, TRUE }, Case { { 150, 50 }, FALSE } }) {
+        POINT screen = c.cursor;
+        ::ClientToScreen(test.window, &screen);
+        ::SetCursorPos(screen.x, screen.y);
+        LRESULT result = 0;
+        EXPECT_EQ(test.manager.HandleWindowMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(test.window),
+                                                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), result),
+                  c.handled != FALSE);
+    }
+    EXPECT_EQ(asks->Count(EventSetCursor), 1);
+    EXPECT_EQ(plain->Count(EventSetCursor), 0);
+    ::SetCursorPos(900, 900);
+}
+
+TEST(ManagerFocus, a_native_child_with_the_platform_focus_keeps_the_framework_focus_on_its_control)
+{
+    TestWindow test;
+    auto* field = (new Probe(nullptr, "field", BehaviourTabStop))->At("0,0,100,30");
+    auto* other = (new Probe(nullptr, "other", BehaviourTabStop))->At("0,40,100,70");
+    test.Attach({ field, other });
+    HWND edit = ::CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 30, test.window, nullptr,
+                                  ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(test.manager.AddNativeWindow(field, edit));
+    EXPECT_FALSE(test.manager.AddNativeWindow(field, edit));
+    test.manager.SetFocus(other, CUIManager::FocusWindow::Yes);
+    ASSERT_EQ(::GetFocus(), test.window);
+
+    ::SetFocus(edit); // the window's kill-focus names the edit box
+    EXPECT_EQ(test.manager.GetFocus(), field);
+
+    // A tab key pressed in the edit box reaches the managers of its ancestors and still goes on to
+    // the edit box.
+    MSG tab { edit, WM_KEYDOWN, VK_TAB, 0, 0, {} };
+    EXPECT_FALSE(CUIManager::PreTranslateMessage(&tab));
+    EXPECT_EQ(test.manager.GetFocus(), other);
+    test.manager.RemoveNativeWindow(edit);
+    EXPECT_EQ(test.manager.GetNativeWindowCount(), 0);
+    ::DestroyWindow(edit);
+}
+
+TEST(ManagerMessages, accelerator_translators_and_pre_filters_take_queued_messages_first)
+{
+    TestWindow test;
+    auto* a = (new Probe(nullptr, "a", BehaviourTabStop))->At("0,0,20,20");
+    auto* b = (new Probe(nullptr, "b", BehaviourTabStop))->At("0,30,20,50");
+    test.Attach({ a, b });
+    ASSERT_EQ(test.manager.GetFocus(), a);
+    struct Translator : ITranslateAccelerator {
+        LRESULT TranslateAccelerator(MSG* message) override { return message->wParam == VK_F5 ? 0 : 1; }
+    } translator;
+    struct Filter : IMessageFilterUI {
+        LRESULT FilterMessage(UINT message, WPARAM wParam, LPARAM, bool& handled) override
+        {
+            handled = message == WM_KEYDOWN && wParam == VK_ESCAPE;
+            return 0;
+        }
+    } filter;
+    test.manager.AddAcceleratorTranslator(&translator);
+    test.manager.AddPreFilter(&filter);
+    auto queued = [&test](WPARAM key) {
+        MSG message { test.window, WM_KEYDOWN, key, 0, 0, {} };
+        return CUIManager::PreTranslateMessage(&message);
+    };
+    EXPECT_TRUE(queued(VK_F5));
+    EXPECT_TRUE(queued(VK_ESCAPE));
+    EXPECT_FALSE(queued('A'));
+    EXPECT_EQ(test.manager.GetFocus(), a); // none of them moved the focus
+    EXPECT_TRUE(queued(VK_TAB));
+    EXPECT_EQ(test.manager.GetFocus(), b);
+    EXPECT_TRUE(test.manager.RemoveAcceleratorTranslator(&translator));
+    EXPECT_TRUE(test.manager.RemovePreFilter(&filter));
+    EXPECT_FALSE(test.manager.RemovePreFilter(&filter));
 }
