@@ -49,24 +49,15 @@ std::vector<uint8_t> Bmp24(int width, int height, uint8_t blue, uint8_t green, u
     return b;
 }
 
-// The bitmap's top-left pixel as 0x00RRGGBB.
-uint32_t TopLeftPixel(HBITMAP bitmap)
+// The first pixel of the DIB section's bits (every pixel of the test pictures is the same) as
+// 0x00RRGGBB.
+uint32_t FirstPixel(HBITMAP bitmap)
 {
-    BITMAPINFO info {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = 1;
-    info.bmiHeader.biHeight = -1;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     BITMAP description {};
-    ::GetObjectA(bitmap, sizeof description, &description);
-    std::vector<uint32_t> row(size_t(description.bmWidth));
-    info.bmiHeader.biWidth = description.bmWidth;
-    HDC screen = ::GetDC(nullptr);
-    // The top row of a bottom-up bitmap is its last scan line.
-    ::GetDIBits(screen, bitmap, UINT(description.bmHeight - 1), 1, row.data(), &info, DIB_RGB_COLORS);
-    ::ReleaseDC(nullptr, screen);
-    return row.empty() ? 0xFFFFFFFF : (row[0] & 0xFFFFFF);
+    if (::GetObjectA(bitmap, sizeof description, &description) != int(sizeof description) || !description.bmBits)
+        return 0xFFFFFFFF;
+    const auto* p = static_cast<const uint8_t*>(description.bmBits);
+    return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
 }
 
 TEST(PackageBackground, a_valid_picture_becomes_a_bitmap_with_its_pixels)
@@ -78,7 +69,7 @@ TEST(PackageBackground, a_valid_picture_becomes_a_bitmap_with_its_pixels)
     ASSERT_EQ(::GetObjectA(bitmap, sizeof description, &description), int(sizeof description));
     EXPECT_EQ(description.bmWidth, 5);
     EXPECT_EQ(description.bmHeight, 3);
-    EXPECT_EQ(TopLeftPixel(bitmap), 0x102030u);
+    EXPECT_EQ(FirstPixel(bitmap), 0x102030u);
     ::DeleteObject(bitmap);
 }
 

@@ -1,0 +1,152 @@
+# Helpers of the end-to-end runs (sourced): a private virtual screen with a window manager, a
+# package made from the demo programs, the installer started under Wine, and input by xdotool at
+# positions inside the installer's 600x400 window. Used by the tests in this folder and by
+# scripts/run.
+#
+# Positions are those of the skin (window coordinates), so a change of test.xml that moves a
+# control must move them too.
+
+e2e_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+e2e_root=$(cd "$e2e_here/../.." && pwd)
+source "$e2e_root/scripts/wine-env.sh"
+export LC_ALL=zh_CN.UTF-8
+
+# The controls, at their centres.
+declare -A E2E_AT=(
+  [close]="566 26"
+  [hide]="524 26"
+  [subCheckText]="363 247"
+  [mainCheckText]="214 247"
+  [pathEdit]="270 290"
+  [changeInstallPath]="554 290"
+  [licenceCheck]="28 368"
+  [licenceLink]="160 370"
+  [install]="500 360"
+)
+
+e2e_log() { printf 'e2e: %s\n' "$*" >&2; }
+e2e_fail() {
+  printf 'e2e FAILED: %s\n' "$*" >&2
+  exit 1
+}
+
+# Starts Xvfb on a free display and openbox on it; both end with e2e_stop_display.
+e2e_start_display() {
+  local n
+  for n in $(seq 210 260); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+      E2E_XVFB=$!
+      export DISPLAY=":$n"
+      break
+    fi
+  done
+  [ -n "${E2E_XVFB:-}" ] || e2e_fail "no free display"
+  for _ in $(seq 1 100); do
+    [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break
+    sleep 0.05
+  done
+  openbox --sm-disable >/dev/null 2>&1 &
+  E2E_OPENBOX=$!
+  sleep 0.3
+}
+
+e2e_stop_display() {
+  [ -n "${E2E_OPENBOX:-}" ] && kill "$E2E_OPENBOX" 2>/dev/null
+  [ -n "${E2E_XVFB:-}" ] && kill "$E2E_XVFB" 2>/dev/null
+  return 0
+}
+
+# e2e_make_product FOLDER DEMO_FOLDER PRODUCT: the demo programs under the names a package for
+# PRODUCT expects (client PRODUCT.exe, server PRODUCT服务器.exe), the Java launcher, the
+# uninstaller, a server archive and some data.
+e2e_make_product() {
+  local folder=$1 demo=$2 product=$3
+  mkdir -p "$folder/jre7/bin" "$folder/jars" "$folder/数据"
+  cp "$demo/demo_client.exe" "$folder/$product.exe"
+  cp "$demo/demo_server.exe" "$folder/${product}服务器.exe"
+  cp "$demo/demo_javaw.exe" "$folder/jre7/bin/javaw.exe"
+  cp "$demo/demo_uninstall.exe" "$folder/Uninstall.exe"
+  head -c 200000 /dev/zero | tr '\0' 'S' > "$folder/jars/RkServer_1.0.jar"
+  head -c 100000 /dev/zero | tr '\0' 'C' > "$folder/jars/RkClient_1.0.jar"
+  printf '今日营业额 100.50\r\n' > "$folder/数据/journal.txt"
+}
+
+# e2e_pack MKINSTALLER STUB OUTPUT PRODUCT_FOLDER PRODUCT [more mkinstaller options]
+e2e_pack() {
+  local mkinstaller=$1 stub=$2 output=$3 folder=$4 product=$5
+  shift 5
+  wine "$mkinstaller" --quiet --product-name "$product" --publisher 示例科技 \
+    --stub "Z:$stub" -o "Z:$output" "$@" "Z:$folder" || e2e_fail "mkinstaller"
+}
+
+# e2e_start_installer SETUP CAPTION: starts it in the background (E2E_PID) and waits for its window
+# (E2E_WINDOW) and its first paint.
+e2e_start_installer() {
+  local setup=$1 caption=$2
+  wine "$setup" &
+  E2E_PID=$!
+  E2E_WINDOW=$(timeout 30 xdotool search --sync --onlyvisible --name "^${caption}\$" | head -n 1) ||
+    e2e_fail "no window named $caption"
+  [ -n "$E2E_WINDOW" ] || e2e_fail "no window named $caption"
+  sleep 0.7
+}
+
+# The window's position and size: E2E_X E2E_Y E2E_W E2E_H.
+e2e_geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$E2E_WINDOW" | sed 's/^/E2E_/')"
+  E2E_W=$E2E_WIDTH E2E_H=$E2E_HEIGHT
+}
+
+# e2e_click NAME: a left click at the control's centre.
+e2e_click() {
+  local at=(${E2E_AT[$1]})
+  e2e_geometry
+  xdotool mousemove $((E2E_X + at[0])) $((E2E_Y + at[1])) sleep 0.15 click 1 sleep 0.3
+}
+
+# e2e_type_folder TEXT: replaces the path edit's text.
+e2e_type_folder() {
+  e2e_click pathEdit
+  xdotool key End shift+Home sleep 0.1 key BackSpace sleep 0.1 type --delay 30 "$1"
+  sleep 0.2
+}
+
+# e2e_screenshot FILE: the installer window as a PNG.
+e2e_screenshot() {
+  import -window "$E2E_WINDOW" "$1" 2>/dev/null || import -window root "$1"
+}
+
+# e2e_pixel FILE X Y: the colour of one pixel as "R,G,B".
+e2e_pixel() {
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+# e2e_wait_exit SECONDS: waits for the installer process; E2E_EXIT is its exit code, or
+# "running" when it has not ended in time.
+e2e_wait_exit() {
+  local limit=$1
+  E2E_EXIT=running
+  for _ in $(seq 1 $((limit * 10))); do
+    if ! kill -0 "$E2E_PID" 2>/dev/null; then
+      wait "$E2E_PID"
+      E2E_EXIT=$?
+      return 0
+    fi
+    sleep 0.1
+  done
+}
+
+# e2e_close_program NAME.exe
+e2e_close_program() { wine taskkill /F /IM "$1" >/dev/null 2>&1 || true; }
+
+# e2e_reg_value KEY VALUE: a value of the local machine's 32-bit view, as UTF-8 ("" when missing).
+e2e_reg_value() {
+  wine reg query "HKLM\\SOFTWARE\\Wow6432Node\\$1" /v "$2" 2>/dev/null | iconv -f gbk -t utf-8 |
+    tr -d '\r' | sed -n "s/^ *$2 *REG_SZ *//p"
+}
+
+e2e_reg_delete() { wine reg delete "HKLM\\SOFTWARE\\Wow6432Node\\$1" /f >/dev/null 2>&1 || true; }
+
+# The prefix's C: drive as a Linux path.
+e2e_drive_c() { printf '%s/drive_c' "$WINEPREFIX"; }
