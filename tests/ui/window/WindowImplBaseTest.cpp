@@ -306,10 +306,10 @@ TEST_F(WindowImplBaseTest, a_round_corner_clips_the_window_to_a_rounded_region)
     SkinnedWindow window(SkinResourceKind::File, "window.xml");
     const HWND handle = window.CreateHidden();
     ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(::GetWindowRgn(handle, ::CreateRectRgn(0, 0, 0, 0)), ERROR); // no region by default
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(::GetWindowRgn(handle, region), ERROR); // no region by default
     window.GetManager().SetRoundCorner(20, 20);
     ::SetWindowPos(handle, nullptr, 0, 0, 200, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
     ASSERT_NE(::GetWindowRgn(handle, region), ERROR);
     EXPECT_FALSE(::PtInRegion(region, 0, 0));    // the corner is cut off
     EXPECT_TRUE(::PtInRegion(region, 100, 50));
@@ -330,4 +330,40 @@ TEST_F(WindowImplBaseTest, destruction_detaches_the_window_from_its_manager)
     // The filter and the receiver are gone: removing them again finds nothing.
     EXPECT_FALSE(window.GetManager().RemovePreFilter(&window));
     EXPECT_FALSE(window.GetManager().RemoveNotifyReceiver(&window));
+}
+
+namespace {
+
+// Takes one private message itself and records what reaches the catch-all handler.
+class OtherMessagesWindow : public SkinnedWindow {
+public:
+    static constexpr UINT kOwnMessage = WM_USER + 1;
+    OtherMessagesWindow() : SkinnedWindow(SkinResourceKind::File, "window.xml") {}
+    LRESULT OnOtherMessage(UINT message, WPARAM, LPARAM, bool& handled) override
+    {
+        others.push_back(message);
+        handled = message == kOwnMessage;
+        return handled ? 77 : 0;
+    }
+    std::vector<UINT> others;
+};
+
+} // namespace
+
+TEST_F(WindowImplBaseTest, unhandled_messages_go_to_the_catch_all_then_the_manager_then_the_platform)
+{
+    OtherMessagesWindow window;
+    const HWND handle = window.CreateHidden();
+    ASSERT_NE(handle, nullptr);
+    window.others.clear();
+    EXPECT_EQ(::SendMessageA(handle, OtherMessagesWindow::kOwnMessage, 0, 0), 77);
+    // Erasing the background is the manager's: it answers 1.
+    EXPECT_EQ(::SendMessageA(handle, WM_ERASEBKGND, 0, 0), 1);
+    // The caption's length comes from the platform's default procedure.
+    EXPECT_EQ(::SendMessageA(handle, WM_GETTEXTLENGTH, 0, 0), 7);
+    // A handler that leaves its message unhandled passes it to the catch-all too.
+    ::SendMessageA(handle, WM_KEYDOWN, 'A', 0);
+    // A handled one does not.
+    ::SendMessageA(handle, WM_NCPAINT, 1, 0);
+    EXPECT_EQ(window.others, (std::vector<UINT> { OtherMessagesWindow::kOwnMessage, WM_ERASEBKGND, WM_GETTEXTLENGTH, WM_KEYDOWN }));
 }
