@@ -412,3 +412,44 @@ TEST(ControlPaint, an_on_paint_delegate_answering_false_paints_nothing)
     PaintAt(control, surface);
     EXPECT_EQ(surface.PaintedAll(), 0);
 }
+
+TEST(ControlBase, on_size_fires_once_even_when_a_delegate_moves_the_control_again)
+{
+    ManagedWindow window;
+    auto* root = new CVerticalLayoutUI;
+    auto* child = new CControlUI;
+    root->Add(child);
+    window.Attach(root);
+    struct Mover {
+        int calls = 0;
+        static bool Handler(Mover* self, void* control)
+        {
+            ++self->calls;
+            static_cast<CControlUI*>(control)->SetPos(CUIRect(1, 2, 3, 4), false);
+            return true;
+        }
+    } mover;
+    child->OnSize += MakeDelegate(&mover, &Mover::Handler);
+    child->SetPos(CUIRect(10, 10, 20, 20), false);
+    EXPECT_EQ(mover.calls, 1);
+    EXPECT_EQ(child->GetPos(), CUIRect(1, 2, 3, 4)); // the delegate's placement stands
+    EXPECT_FALSE(child->IsUpdateNeeded());
+}
+
+TEST(ControlBase, virtual_window_names_are_inherited_from_the_nearest_ancestor)
+{
+    ManagedWindow window;
+    auto* root = new CVerticalLayoutUI;
+    auto* panel = new CVerticalLayoutUI;
+    auto* leaf = new CControlUI;
+    panel->Add(leaf);
+    root->Add(panel);
+    window.Attach(root);
+    EXPECT_EQ(leaf->GetVirtualWindow(), "");
+    EXPECT_FALSE(window.Manager().IsUsingVirtualWindows());
+    panel->SetAttribute("virtualwnd", "settings");
+    EXPECT_EQ(leaf->GetVirtualWindow(), "settings");
+    EXPECT_TRUE(window.Manager().IsUsingVirtualWindows());
+    leaf->SetVirtualWindow("own");
+    EXPECT_EQ(leaf->GetVirtualWindow(), "own");
+}
