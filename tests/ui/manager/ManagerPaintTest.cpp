@@ -256,3 +256,29 @@ TEST(ManagerPaint, layered_window_paints_on_its_timer_and_presents_the_alpha_of_
     test.manager.SetLayered(false);
     EXPECT_FALSE(::GetWindowLongA(test.window, GWL_EXSTYLE) & WS_EX_LAYERED);
 }
+
+TEST(ManagerPaint, layered_background_image_gives_its_alpha_to_what_the_tree_painted)
+{
+    TestWindow test;
+    // A uniform quarter-opaque background image, registered as a bitmap of the window.
+    const DibSection dib = CreateDibSection(nullptr, 8, 8, RowOrder::TopDown);
+    for (int i = 0; i < 64; ++i) {
+        uint8_t* p = dib.pixels + i * 4;
+        p[0] = p[1] = p[2] = p[3] = 0x40;
+    }
+    ASSERT_NE(test.manager.AddImage("shade", dib.bitmap, 8, 8, true), nullptr);
+    auto* root = test.Attach({});
+    root->SetBkColor(kRed); // opaque: GDI leaves its alpha byte at 0
+    test.manager.SetLayered(true);
+    test.manager.SetLayeredImage("shade");
+    test.Send(WM_PAINT); // the repaint timer would do the same
+
+    HBITMAP snapshot = test.manager.CaptureToBitmap(CUIRect(50, 50, 51, 51), 0);
+    ASSERT_NE(snapshot, nullptr);
+    const uint32_t pixel = PixelsOf(snapshot, 1, 1)[0];
+    ::DeleteObject(snapshot);
+    EXPECT_EQ(pixel >> 24, 0x40u);
+    EXPECT_EQ((pixel >> 16) & 0xFF, 0x40u); // red times 0x40 / 255
+    EXPECT_EQ(pixel & 0xFFFF, 0u);
+    test.manager.SetLayered(false);
+}

@@ -575,3 +575,37 @@ TEST(ManagerMessages, accelerator_translators_and_pre_filters_take_queued_messag
     EXPECT_TRUE(test.manager.RemovePreFilter(&filter));
     EXPECT_FALSE(test.manager.RemovePreFilter(&filter));
 }
+
+TEST(ManagerLoop, the_loop_offers_queued_messages_to_the_manager_and_typed_chinese_arrives_as_code_page_bytes)
+{
+    ASSERT_EQ(::GetACP(), 936u) << "the tests run with the Chinese ANSI code page";
+    TestWindow test;
+    auto* a = (new Probe(nullptr, "a", BehaviourTabStop))->At("0,0,20,20");
+    auto* b = (new Probe(nullptr, "b", BehaviourTabStop))->At("0,30,20,50");
+    test.Attach({ a, b });
+    ASSERT_EQ(test.manager.GetFocus(), a);
+
+    ::PostMessageA(test.window, WM_KEYDOWN, VK_TAB, 0); // taken by the manager before dispatch
+    // Typed as a Unicode character, the way an input method delivers it: U+4E2D, GBK D6 D0.
+    ::SetForegroundWindow(test.window);
+    ::SetFocus(test.window);
+    INPUT typed[2] {};
+    for (INPUT& input : typed) {
+        input.type = INPUT_KEYBOARD;
+        input.ki.wScan = 0x4E2D;
+        input.ki.dwFlags = KEYEVENTF_UNICODE;
+    }
+    typed[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+    ASSERT_EQ(::SendInput(2, typed, sizeof(INPUT)), 2u);
+    // Timer messages come after input: the loop ends once the typed character has been through.
+    const UINT_PTR quit = ::SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR, DWORD) { ::PostQuitMessage(0); });
+    CUIManager::RunMessageLoop();
+    ::KillTimer(nullptr, quit);
+
+    EXPECT_EQ(test.manager.GetFocus(), b);
+    std::string characters;
+    for (const UIEvent& event : b->events)
+        if (event.type == EventChar)
+            characters += event.key;
+    EXPECT_EQ(characters, "\xD6\xD0");
+}
