@@ -202,4 +202,12 @@ TEST_F(WindowWrapperTest, centres_on_the_owner_or_on_the_work_area)
     ::GetWindowRect(alone.GetHandle(), &placed);
     EXPECT_EQ(placed.left, (monitor.rcWork.left + monitor.rcWork.right) / 2 - 100);
     EXPECT_EQ(placed.top, (monitor.rcWork.top + monitor.rcWork.bottom) / 2 - 50);
+
+    // A minimised owner does not count: the owned window goes to the work area's centre.
+    ::ShowWindow(owner.GetHandle(), SW_SHOWMINNOACTIVE);
+    ASSERT_TRUE(::IsIconic(owner.GetHandle()));
+    owned.CenterOnOwner();
+    ::GetWindowRect(owned.GetHandle(), &placed);
+    EXPECT_EQ(placed.left, (monitor.rcWork.left + monitor.rcWork.right) / 2 - 101 / 2);
+    EXPECT_EQ(placed.top, (monitor.rcWork.top + monitor.rcWork.bottom) / 2 - 51 / 2);
 }
