@@ -80,6 +80,51 @@ int RunningPrograms(const std::vector<std::vector<std::string>>& processModules,
     return server + client;
 }
 
+bool PayloadMatchesSums(const PackageInfo& info, InstallPlatform& platform, const package::PackageFile& package)
+{
+    const int32_t chunkCount = package.ChunkCount();
+    package::IntegrityRecord record;
+    switch (platform.LoadIntegrity(record)) {
+    case package::IntegrityState::Absent:
+        platform.Note("package without integrity sums: chunks are not checked before unpacking");
+        return true;
+    case package::IntegrityState::NewerVersion:
+        platform.Note("integrity sums of a newer version: chunks are not checked before unpacking");
+        return true;
+    case package::IntegrityState::Damaged:
+        platform.Note("integrity sums damaged");
+        return false;
+    case package::IntegrityState::Present:
+        break;
+    }
+    if (record.chunkCrcs.size() != static_cast<size_t>(chunkCount)) {
+        platform.Note("integrity sums for " + std::to_string(record.chunkCrcs.size()) + " chunks, package has " +
+                      std::to_string(chunkCount));
+        return false;
+    }
+    if (info.background &&
+        package::Crc32(info.background.get(), static_cast<size_t>(info.backgroundSize)) != record.backgroundCrc) {
+        platform.Note("background: CRC-32 mismatch");
+        return false;
+    }
+    for (int32_t i = 0; i < chunkCount; ++i) {
+        // One chunk in memory at a time: the package is never held whole.
+        const std::unique_ptr<PayloadChunk> loaded = package.ReadChunk(i);
+        if (!loaded) {
+            platform.Note("chunk " + std::to_string(i + 1) + " of " + std::to_string(chunkCount) + ": cannot be read");
+            return false;
+        }
+        const PayloadChunk& chunk = *loaded;
+        const bool match = package::Crc32(chunk.data.get(), static_cast<size_t>(chunk.size)) ==
+                           record.chunkCrcs[static_cast<size_t>(i)];
+        platform.Note("chunk " + std::to_string(i + 1) + " of " + std::to_string(chunkCount) + ": " +
+                      std::to_string(chunk.size) + " bytes, " + (match ? "CRC-32 ok" : "CRC-32 mismatch"));
+        if (!match)
+            return false;
+    }
+    return true;
+}
+
 InstallOutcome RunInstallJob(PackageInfo& info, InstallPlatform& platform)
 {
     char clientText[1024];
@@ -123,7 +168,8 @@ InstallOutcome RunInstallJob(PackageInfo& info, InstallPlatform& platform)
     std::unique_ptr<package::PackageFile> package = platform.OpenPackage();
     const int32_t totalUnpacked = package ? package->Locator().totalUnpacked : 0;
     const int32_t postInstallFlags = package ? package->Locator().postInstallFlags : 0;
-    if (!package || info.productName.empty() || totalUnpacked < 0 || totalUnpacked > kMaxTotalUnpacked)
+    if (!package || info.productName.empty() || totalUnpacked < 0 || totalUnpacked > kMaxTotalUnpacked ||
+        !PayloadMatchesSums(info, platform, *package))
         return EndWithMessage(info, platform, messages::kMsgDamaged, InstallOutcome::Damaged);
 
     char productFolder[2048];
@@ -136,7 +182,8 @@ InstallOutcome RunInstallJob(PackageInfo& info, InstallPlatform& platform)
     const int result = ExtractChunks(*package, productFolder, mainPoint);
     package.reset();
     if (result != kExtractOk)
-        return EndWithMessage(info, platform, messages::kMsgInstallFailed, InstallOutcome::Failed);
+        return EndWithMessage(info, platform, messages::kMsgInstallFailed,
+                              result == kExtractDecodeFailed ? InstallOutcome::Undecodable : InstallOutcome::Failed);
 
     FinishInstall(info, platform, postInstallFlags, productFolder);
     info.installing = false;

@@ -7,8 +7,19 @@
 #include <cstdint>
 #include <string>
 
-// How a job ended; the user sees only the message (or the installed product).
-enum class InstallOutcome { Installed, ServerRunning, ClientRunning, BothRunning, DiskTooSmall, Damaged, Failed };
+// How a job ended; the user sees only the message (or the installed product), a silent install
+// its exit code. Failed is a chunk that could not be unpacked (written), Undecodable one that
+// could not be decoded: the window shows the same message for both.
+enum class InstallOutcome {
+    Installed,
+    ServerRunning,
+    ClientRunning,
+    BothRunning,
+    DiskTooSmall,
+    Damaged,
+    Failed,
+    Undecodable,
+};
 
 // The extraction's result codes: 0 success, 1 a chunk failed to unpack, 2 a chunk failed to decode.
 // Both failures show the same message.
@@ -31,6 +42,11 @@ bool VolumeRoot(const std::string& folder, std::string& root);
 // Free bytes as whole megabytes, held in a signed 32-bit count (larger volumes are shown as the
 // largest count rather than wrapping round to a small one).
 int32_t FreeMegabytes(uint64_t freeBytes);
+
+// Checks the loaded chunks (and the background already read into `info`) against the package's
+// integrity sums before anything is written, noting each chunk. False when the package is damaged:
+// a sum that does not match, or sums that are themselves damaged. A package without sums passes.
+bool PayloadMatchesSums(const PackageInfo& info, InstallPlatform& platform, const package::PackageFile& package);
 
 // Which programs run: 1 the server (a module path containing the server text), 2 the client, 3
 // both. Each module counts once, the server test first.

@@ -5,6 +5,7 @@
 // plain requests. Win32InstallPlatform is the real one.
 
 #include "package/PackageFile.h"
+#include "package/PackageIntegrity.h"
 #include "package/PayloadChunk.h"
 
 #include <cstdint>
@@ -15,10 +16,20 @@
 // How a started program's window shows.
 enum class ShowState { Normal = 1, Maximised = 3 };
 
+// ProgramFiles is the 32-bit program-files folder, where earlier (32-bit) installers put the product.
 enum class SpecialFolder { Desktop, CommonPrograms, ProgramFiles };
 
-// One uninstall-entry value: its name and its text.
-using RegistryValue = std::pair<const char*, std::string>;
+// One uninstall-entry value: its name and a text (REG_SZ) or a number (REG_DWORD).
+struct RegistryValue {
+    enum class Kind { Text, Number };
+    const char* name = "";
+    Kind kind = Kind::Text;
+    std::string text;
+    uint32_t number = 0;
+
+    static RegistryValue Text(const char* name, std::string text) { return { name, Kind::Text, std::move(text), 0 }; }
+    static RegistryValue Number(const char* name, uint32_t number) { return { name, Kind::Number, {}, number }; }
+};
 
 class InstallPlatform {
 public:
@@ -32,6 +43,10 @@ public:
     // The package, its chunks read when they are needed; null when it is unusable (the program's
     // own executable on the real platform).
     virtual std::unique_ptr<package::PackageFile> OpenPackage() = 0;
+    // The package's integrity sums, from the same file as the chunks.
+    virtual package::IntegrityState LoadIntegrity(package::IntegrityRecord& record) = 0;
+    // One line for the install log, when there is one: what the job did that no message box says.
+    virtual void Note(const std::string& line) { (void)line; }
     // An information box with one OK button and no owner window; returns when it is closed.
     virtual void ShowMessage(const char* text, const char* caption) = 0;
     // Ends the whole process. A test platform records the code and returns.
@@ -47,9 +62,16 @@ public:
     virtual bool SaveShortcut(const char* linkPath, const char* target, const char* workingDirectory,
                               const char* description) = 0;
     virtual void CreateFolder(const char* path) = 0; // an existing folder or a failure is ignored
-    // Creates or opens the key below the local-machine root and writes the values in order; when
-    // the key cannot be created nothing is written. False then.
+    // Creates or opens the key below the local-machine root, in the registry view the 32-bit
+    // installers of earlier versions used, and writes the values in order; when the key cannot be
+    // created nothing is written. False then.
     virtual bool WriteUninstallEntry(const char* key, const std::vector<RegistryValue>& values) = 0;
+    // The "InstallLocation" text of the key in that same view; empty when there is none.
+    virtual std::string ReadInstallLocation(const char* key) = 0;
+    // Bytes of all files below the folder (0 when it cannot be read).
+    virtual uint64_t TreeBytes(const char* folder) = 0;
+    // Today's local date as YYYYMMDD.
+    virtual std::string Today() = 0;
     // Starts a program through the shell's "open" verb with empty parameters.
     virtual void OpenProgram(const char* path, const char* workingDirectory, ShowState show) = 0;
     virtual std::string OwnExecutablePath() = 0;

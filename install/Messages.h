@@ -35,9 +35,10 @@ inline constexpr char kFmtProductFolder[] = "%s%s\\";
 inline constexpr char kFmtProgramPath[] = "%s%s.exe";   // product folder, program name
 inline constexpr char kFmtShortcutName[] = "%s.lnk";    // program name
 inline constexpr char kFmtInFolder[] = "%s\\%s";        // folder, name
-inline constexpr char kFmtDisplayIcon[] = "%s%s\\%s.exe"; // chosen folder, product, server name
+inline constexpr char kFmtDisplayIcon[] = "%s%s\\%s.exe"; // chosen folder, product, server or client name
 inline constexpr char kFmtUninstallString[] = "%s%s\\Uninstall.exe"; // chosen folder, product
-inline constexpr char kDisplayVersion[] = "1.10.10";    // fixed; the package's own version is not used
+// Shown as the version of packages that carry no version text of their own.
+inline constexpr char kDisplayVersion[] = "1.10.10";
 inline constexpr char kOpenVerb[] = "open";
 
 // Names of the uninstall entry's values, in the order they are written.
@@ -48,5 +49,11 @@ inline constexpr char kValuePublisher[] = "Publisher";
 inline constexpr char kValueUninstallString[] = "UninstallString";
 inline constexpr char kValueInstallLocation[] = "InstallLocation";
 inline constexpr char kValueSource[] = "Source";
+// Values the platform's Programs list shows or obeys.
+inline constexpr char kValueEstimatedSize[] = "EstimatedSize"; // DWORD, KiB of the installed tree
+inline constexpr char kValueInstallDate[] = "InstallDate";     // YYYYMMDD
+inline constexpr char kValueNoModify[] = "NoModify";           // DWORD 1
+inline constexpr char kValueNoRepair[] = "NoRepair";           // DWORD 1
+inline constexpr char kValueUrlInfoAbout[] = "URLInfoAbout";   // the licence page
 
 } // namespace messages

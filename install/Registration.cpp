@@ -3,6 +3,8 @@
 #include "install/Messages.h"
 #include "package/PackageLayout.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -61,32 +63,50 @@ void FinishInstall(const PackageInfo& info, InstallPlatform& platform, int32_t p
     char startMenu[1024] = {};
     if (!programs.empty() && Format(startMenu, messages::kFmtInFolder, programs.c_str(), info.productName.c_str())) {
         platform.CreateFolder(startMenu);
-        // Also on a secondary point, where the server program was left out.
-        Format(shortcutName, messages::kFmtShortcutName, info.serverName.c_str());
-        CreateShortcut(platform, serverPath, startMenu, shortcutName, productFolder, publisher);
+        // A secondary point has no server program, so it gets no shortcut to one.
+        if (info.mainPoint) {
+            Format(shortcutName, messages::kFmtShortcutName, info.serverName.c_str());
+            CreateShortcut(platform, serverPath, startMenu, shortcutName, productFolder, publisher);
+        }
         Format(shortcutName, messages::kFmtShortcutName, info.clientName.c_str());
         CreateShortcut(platform, clientPath, startMenu, shortcutName, productFolder, publisher);
     }
     platform.EndShellObjects();
 
+    WriteUninstallEntry(info, platform, productFolder);
+
+    platform.OpenProgram(clientPath, productFolder, ShowState::Maximised);
+}
+
+void WriteUninstallEntry(const PackageInfo& info, InstallPlatform& platform, const char* productFolder)
+{
     std::string source = platform.OwnExecutablePath();
     if (source.size() > 1023)
         source.resize(1023);
+    // The icon is the server program's on a main point and the client program's on a secondary
+    // point, which has no server program.
     char displayIcon[2048];
     char uninstallString[2048];
     Format(displayIcon, messages::kFmtDisplayIcon, info.installFolder.c_str(), info.productName.c_str(),
-           info.serverName.c_str());
+           info.mainPoint ? info.serverName.c_str() : info.clientName.c_str());
     Format(uninstallString, messages::kFmtUninstallString, info.installFolder.c_str(), info.productName.c_str());
+    const std::string version = info.version.empty() ? std::string(messages::kDisplayVersion) : info.version;
+    // Whole KiB, rounded up, held in a DWORD.
+    const uint64_t kibibytes = (platform.TreeBytes(productFolder) + 1023) / 1024;
+    const uint32_t estimatedSize = static_cast<uint32_t>(std::min<uint64_t>(kibibytes, UINT32_MAX));
     platform.WriteUninstallEntry(info.uninstallKey.c_str(),
                                  {
-                                     { messages::kValueDisplayName, info.productName },
-                                     { messages::kValueDisplayIcon, displayIcon },
-                                     { messages::kValueDisplayVersion, messages::kDisplayVersion },
-                                     { messages::kValuePublisher, info.publisher },
-                                     { messages::kValueUninstallString, uninstallString },
-                                     { messages::kValueInstallLocation, info.installFolder },
-                                     { messages::kValueSource, source },
+                                     RegistryValue::Text(messages::kValueDisplayName, info.productName),
+                                     RegistryValue::Text(messages::kValueDisplayIcon, displayIcon),
+                                     RegistryValue::Text(messages::kValueDisplayVersion, version),
+                                     RegistryValue::Text(messages::kValuePublisher, info.publisher),
+                                     RegistryValue::Text(messages::kValueUninstallString, uninstallString),
+                                     RegistryValue::Text(messages::kValueInstallLocation, info.installFolder),
+                                     RegistryValue::Text(messages::kValueSource, source),
+                                     RegistryValue::Number(messages::kValueEstimatedSize, estimatedSize),
+                                     RegistryValue::Text(messages::kValueInstallDate, platform.Today()),
+                                     RegistryValue::Number(messages::kValueNoModify, 1),
+                                     RegistryValue::Number(messages::kValueNoRepair, 1),
+                                     RegistryValue::Text(messages::kValueUrlInfoAbout, info.url),
                                  });
-
-    platform.OpenProgram(clientPath, productFolder, ShowState::Maximised);
 }

@@ -11,6 +11,10 @@
 void FinishInstall(const PackageInfo& info, InstallPlatform& platform, int32_t postInstallFlags,
                    const char* productFolder);
 
+// The uninstall entry alone: the Parts' seven texts (the version from the package when it has one),
+// then the size of the installed tree, the date and the values the Programs list obeys.
+void WriteUninstallEntry(const PackageInfo& info, InstallPlatform& platform, const char* productFolder);
+
 // Saves "<folder>\<fileName>" as a shortcut to `target` (the installer itself when null). False at
 // once when the folder is null or empty or the path does not fit 259 bytes.
 bool CreateShortcut(InstallPlatform& platform, const char* target, const char* folder, const char* fileName,

@@ -2,8 +2,8 @@
 
 #include "install/InstallFolder.h"
 #include "install/LoggingInstallPlatform.h"
-#include "install/Messages.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -55,18 +55,19 @@ void LogStart(InstallLog& log, const PackageInfo& info, const std::string& insta
 int RunSilentInstall(const InstallerOptions& options, PackageInfo& info, InstallPlatform& platform, InstallLog& log)
 {
     LogStart(log, info, platform.OwnExecutablePath(), true);
-    info.installFolder = options.folder.empty() ? DefaultInstallFolder(info, platform) : ApplyFolderRule(options.folder);
+    // A folder given with slashes is stored as Windows writes it ("/" is never part of a GBK
+    // character, so the bytes can be replaced one by one).
+    std::string given = options.folder;
+    std::replace(given.begin(), given.end(), '/', '\\');
+    info.installFolder = given.empty() ? DefaultInstallFolder(info, platform) : ApplyFolderRule(given);
     info.mainPoint = options.mainPoint;
     log.AnsiLine("folder: ", info.installFolder);
     log.Line(std::string("role: ") + (info.mainPoint ? "main" : "secondary"));
 
-    char productFolder[2048];
-    char clientProgram[2048];
-    std::snprintf(productFolder, sizeof productFolder, messages::kFmtProductFolder, info.installFolder.c_str(),
-                  info.productName.c_str());
-    std::snprintf(clientProgram, sizeof clientProgram, messages::kFmtProgramPath, productFolder, info.clientName.c_str());
+    // The client's path as the registration steps form it ("%s%s\\" and "%s%s.exe"), to tell its
+    // start from the server's.
     LoggingInstallPlatform::Launches launches;
-    launches.clientProgram = clientProgram;
+    launches.clientProgram = info.installFolder + info.productName + "\\" + info.clientName + ".exe";
     launches.client = options.launchClient;
     launches.server = !options.launchNothing;
     LoggingInstallPlatform silent(platform, log, LoggingInstallPlatform::Mode::Silent, launches);

@@ -24,4 +24,5 @@ struct PackageInfo {
     bool mainPoint = false; // true for the main cashier point, which also gets the server
     int64_t spare1 = 0;
     int64_t spare2 = 0;
+    std::string version; // the package's version text, shown in the Programs list; may be empty
 };

@@ -187,7 +187,8 @@ bool VerifyInstallerFile(const char* installerPath, std::vector<std::string>& li
     int64_t unpacked = 0;
     for (int32_t i = 0; i < count; ++i) {
         const PayloadChunk& chunk = *chunks[static_cast<size_t>(i)];
-        std::string line = "chunk " + std::to_string(i) + ": " + std::to_string(chunk.size) + " bytes";
+        std::string line = "chunk " + std::to_string(i + 1) + " of " + std::to_string(count) + ": " +
+                           std::to_string(chunk.size) + " bytes";
         bool chunkOk = true;
         if (state == IntegrityState::Present) {
             const uint32_t crc = Crc32(chunk.data.get(), static_cast<size_t>(chunk.size));

@@ -106,6 +106,7 @@ void ReadPackageInfo(PackageInfo& info, const char* executablePath)
     info.clientName = block.Text(InfoText::ClientName);
     info.publisher = block.Text(InfoText::Publisher);
     info.url = block.Text(InfoText::LicenceUrl);
+    info.version = block.Text(InfoText::Version);
     info.spare1 = block.spare1;
     info.spare2 = block.spare2;
 

@@ -1,6 +1,7 @@
 #include "Win32InstallPlatform.h"
 
 #include "common/FileSystem.h"
+#include "package/PackageIntegrity.h"
 #include "package/PackageReader.h"
 
 #include <windows.h>
@@ -12,6 +13,8 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -19,7 +22,11 @@ namespace {
 constexpr DWORD kSnapshotEverything = 0xF;
 // Query-information and read-memory rights: enough to list a process's modules.
 constexpr DWORD kProcessModuleRights = PROCESS_QUERY_INFORMATION | PROCESS_VM_READ; // 0x410
-constexpr DWORD kUninstallKeyRights = KEY_WRITE; // 0x20006
+// The uninstall key lives in the 32-bit registry view, where the 32-bit installers of earlier
+// versions wrote it: a 64-bit program reaching the other view would miss their "InstallLocation"
+// and leave a second entry in the Programs list.
+constexpr DWORD kUninstallKeyRights = KEY_WRITE | KEY_WOW64_32KEY; // 0x20206
+constexpr DWORD kUninstallKeyReadRights = KEY_READ | KEY_WOW64_32KEY;
 constexpr size_t kModulesListed = 256;
 
 class ScopedHandle {
@@ -63,7 +70,9 @@ std::vector<std::string> ModuleNames(HANDLE process)
     std::vector<std::string> names;
     HMODULE modules[kModulesListed] = {};
     DWORD needed = 0;
-    if (!::EnumProcessModules(process, modules, sizeof modules, &needed))
+    // All modules whatever the process's bitness: the client and its Java server are usually
+    // 32-bit programs, whose modules the plain listing does not show a 64-bit caller.
+    if (!::EnumProcessModulesEx(process, modules, sizeof modules, &needed, LIST_MODULES_ALL))
         return names;
     const size_t count = std::min<size_t>(needed / sizeof(HMODULE), kModulesListed);
     char name[260] = {};
@@ -101,6 +110,12 @@ bool Win32InstallPlatform::FreeBytes(const char* root, uint64_t& freeBytes)
     return true;
 }
 
+package::IntegrityState Win32InstallPlatform::LoadIntegrity(package::IntegrityRecord& record)
+{
+    const std::string path = m_packagePath.empty() ? files::OwnExecutablePath() : m_packagePath;
+    return package::ReadIntegrityRecord(path.c_str(), record);
+}
+
 std::unique_ptr<package::PackageFile> Win32InstallPlatform::OpenPackage()
 {
     const std::string path = m_packagePath.empty() ? files::OwnExecutablePath() : m_packagePath;
@@ -120,7 +135,7 @@ std::string Win32InstallPlatform::FolderPath(SpecialFolder which)
     if (which == SpecialFolder::CommonPrograms)
         csidl = CSIDL_COMMON_PROGRAMS;
     else if (which == SpecialFolder::ProgramFiles)
-        csidl = CSIDL_PROGRAM_FILES;
+        csidl = CSIDL_PROGRAM_FILESX86; // where the 32-bit installers of earlier versions put the product
     LPITEMIDLIST location = nullptr;
     if (FAILED(::SHGetSpecialFolderLocation(nullptr, csidl, &location)) || !location)
         return {};
@@ -172,12 +187,67 @@ bool Win32InstallPlatform::WriteUninstallEntry(const char* key, const std::vecto
                           &entry, nullptr) != ERROR_SUCCESS)
         return false;
     for (const RegistryValue& value : values) {
+        if (value.kind == RegistryValue::Kind::Number) {
+            const DWORD number = value.number;
+            ::RegSetValueExA(entry, value.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+            continue;
+        }
         // The terminating zero is stored too, as REG_SZ requires: readers may rely on it.
-        ::RegSetValueExA(entry, value.first, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.second.c_str()),
-                         static_cast<DWORD>(value.second.size() + 1));
+        ::RegSetValueExA(entry, value.name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.text.c_str()),
+                         static_cast<DWORD>(value.text.size() + 1));
     }
     ::RegCloseKey(entry);
     return true;
+}
+
+std::string Win32InstallPlatform::ReadInstallLocation(const char* key)
+{
+    HKEY entry = nullptr;
+    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, kUninstallKeyReadRights, &entry) != ERROR_SUCCESS)
+        return {};
+    char folder[512] = {};
+    DWORD size = sizeof folder - 1; // room for a terminator the stored text may lack
+    DWORD type = 0;
+    const LONG result = ::RegQueryValueExA(entry, "InstallLocation", nullptr, &type, reinterpret_cast<BYTE*>(folder), &size);
+    ::RegCloseKey(entry);
+    if (result != ERROR_SUCCESS || size == 0 || (type != REG_SZ && type != REG_EXPAND_SZ))
+        return {};
+    return std::string(folder);
+}
+
+uint64_t Win32InstallPlatform::TreeBytes(const char* folder)
+{
+    uint64_t total = 0;
+    std::vector<std::string> pending { folder };
+    while (!pending.empty()) {
+        std::string current = pending.back();
+        pending.pop_back();
+        if (!current.empty() && current.back() != '\\')
+            current += '\\';
+        WIN32_FIND_DATAA found {};
+        HANDLE search = ::FindFirstFileA((current + "*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE)
+            continue;
+        do {
+            if (std::strcmp(found.cFileName, ".") == 0 || std::strcmp(found.cFileName, "..") == 0)
+                continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                pending.push_back(current + found.cFileName);
+            else
+                total += (uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+        } while (::FindNextFileA(search, &found));
+        ::FindClose(search);
+    }
+    return total;
+}
+
+std::string Win32InstallPlatform::Today()
+{
+    SYSTEMTIME now {};
+    ::GetLocalTime(&now);
+    char date[16];
+    std::snprintf(date, sizeof date, "%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
+    return date;
 }
 
 void Win32InstallPlatform::OpenProgram(const char* path, const char* workingDirectory, ShowState show)

@@ -6,7 +6,7 @@
 
 // The real services: tool-help snapshot and process modules, the volume's free space, the
 // package in the program's own executable, message boxes, shell folders and shortcuts, the
-// local-machine registry and the shell's "open" verb.
+// local-machine registry (its 32-bit view) and the shell's "open" verb.
 class Win32InstallPlatform : public InstallPlatform {
 public:
     Win32InstallPlatform() = default;
@@ -17,6 +17,7 @@ public:
     std::vector<std::vector<std::string>> ProcessModuleNames() override;
     bool FreeBytes(const char* root, uint64_t& freeBytes) override;
     std::unique_ptr<package::PackageFile> OpenPackage() override;
+    package::IntegrityState LoadIntegrity(package::IntegrityRecord& record) override;
     void ShowMessage(const char* text, const char* caption) override;
     void EndProcess(int exitCode) override;
 
@@ -27,6 +28,9 @@ public:
                       const char* description) override;
     void CreateFolder(const char* path) override;
     bool WriteUninstallEntry(const char* key, const std::vector<RegistryValue>& values) override;
+    std::string ReadInstallLocation(const char* key) override;
+    uint64_t TreeBytes(const char* folder) override;
+    std::string Today() override;
     void OpenProgram(const char* path, const char* workingDirectory, ShowState show) override;
     std::string OwnExecutablePath() override;
 

@@ -2,6 +2,7 @@
 
 #include "common/ByteOrder.h"
 #include "common/NativeFiles.h"
+#include "common/FileSystem.h"
 #include "install/Messages.h"
 #include "install/ProgressBar.h"
 #include "tests/install/RecordingInstallPlatform.h"
@@ -64,7 +65,7 @@ protected:
     }
 
     // An installer with one small chunk: the product folder, a client program and a data folder.
-    void WriteGoodPackage(int32_t totalUnpacked = -1)
+    void WriteGoodPackage(int32_t totalUnpacked = -1, bool integritySums = true)
     {
         pack::RecordStreamBuilder stream;
         stream.AddDirectory("");
@@ -75,6 +76,7 @@ protected:
         m_streamSize = int32_t(stream.Bytes().size());
         pack::PackageParts parts = testutil::SimpleParts({ testutil::MakeChunk(stream.Bytes(), { .level = 1 }) });
         parts.totalUnpacked = totalUnpacked >= 0 ? totalUnpacked : m_streamSize;
+        parts.integritySums = integritySums;
         ASSERT_TRUE(testutil::WritePackageFile(m_folder.NativeChild("setup.exe"), parts));
     }
 
@@ -237,7 +239,9 @@ TEST_F(InstallJobTest, failed_extraction_says_so_and_a_second_attempt_can_succee
     EXPECT_EQ(Run(), InstallOutcome::Failed);
     ExpectRefusal(messages::kMsgInstallFailed);
 
-    // A chunk that does not decode gives the same message.
+    // A chunk that does not decode gives the same message (a package without integrity sums, which
+    // would have caught the damage first).
+    WriteGoodPackage(-1, false);
     std::vector<uint8_t> bytes = testutil::ReadBytes(m_folder.NativeChild("setup.exe"));
     const uint32_t firstChunk = bytes::ReadBE32(bytes.data() + bytes::ReadBE32(bytes.data() + 80));
     bytes[firstChunk + 12] ^= 0xFF;
@@ -246,10 +250,71 @@ TEST_F(InstallJobTest, failed_extraction_says_so_and_a_second_attempt_can_succee
     m_platform.events.clear();
     m_info.installFolder = m_folder.Ansi() + "Other\\";
     m_info.installing = true;
-    EXPECT_EQ(Run(), InstallOutcome::Failed);
+    EXPECT_EQ(Run(), InstallOutcome::Undecodable);
     ExpectRefusal(messages::kMsgInstallFailed);
 
     WriteGoodPackage();
     m_info.installing = true;
     EXPECT_EQ(Run(), InstallOutcome::Installed);
+}
+
+TEST_F(InstallJobTest, flipped_byte_in_any_chunk_is_a_damaged_installer_and_nothing_is_written)
+{
+    pack::RecordStreamBuilder streams[3];
+    std::vector<std::vector<uint8_t>> chunks;
+    for (int i = 0; i < 3; ++i) {
+        streams[i].AddDirectory("");
+        const std::string content = testutil::NoisyBytes(3000, uint32_t(i));
+        streams[i].AddFile("/file" + std::to_string(i), reinterpret_cast<const uint8_t*>(content.data()), content.size());
+        streams[i].End();
+        chunks.push_back(testutil::MakeChunk(streams[i].Bytes(), { .level = 1 }));
+    }
+    pack::PackageParts parts = testutil::SimpleParts(chunks);
+    parts.background = testutil::Bytes("BM background bytes");
+    for (const auto& stream : streams)
+        parts.totalUnpacked += int32_t(stream.Bytes().size());
+    ASSERT_TRUE(testutil::WritePackageFile(m_folder.NativeChild("setup.exe"), parts));
+    const std::vector<uint8_t> good = testutil::ReadBytes(m_folder.NativeChild("setup.exe"));
+    const size_t firstChunk = parts.stub.size() + parts.background.size();
+
+    // The first, a middle and the last byte of every chunk, and one of the sums themselves.
+    std::vector<size_t> flips;
+    size_t start = firstChunk;
+    for (const auto& chunk : chunks) {
+        flips.insert(flips.end(), { start, start + chunk.size() / 2, start + chunk.size() - 1 });
+        start += chunk.size();
+    }
+    const size_t infoOffset = bytes::ReadBE32(good.data() + 80);
+    flips.push_back(good.size() - 11 - 8); // a chunk's sum, inside the extension at the info block's end
+    for (size_t flip : flips) {
+        std::vector<uint8_t> bytes = good;
+        bytes[flip] ^= 0x01;
+        ASSERT_TRUE(testutil::WriteBytes(m_folder.NativeChild("setup.exe"), bytes));
+        m_platform.events.clear();
+        m_platform.notes.clear();
+        m_info.installing = true;
+        EXPECT_EQ(Run(), InstallOutcome::Damaged) << flip;
+        ExpectRefusal(messages::kMsgDamaged);
+        EXPECT_FALSE(files::IsDirectory((m_info.installFolder + "Pos").c_str())) << flip;
+        EXPECT_FALSE(files::IsDirectory(m_info.installFolder.c_str())) << flip;
+    }
+    EXPECT_GT(good.size() - 11, infoOffset);
+
+    ASSERT_TRUE(testutil::WriteBytes(m_folder.NativeChild("setup.exe"), good));
+    m_platform.notes.clear();
+    m_info.installing = true;
+    EXPECT_EQ(Run(), InstallOutcome::Installed);
+    EXPECT_EQ(m_platform.notes, (std::vector<std::string> {
+                                    "chunk 1 of 3: " + std::to_string(chunks[0].size()) + " bytes, CRC-32 ok",
+                                    "chunk 2 of 3: " + std::to_string(chunks[1].size()) + " bytes, CRC-32 ok",
+                                    "chunk 3 of 3: " + std::to_string(chunks[2].size()) + " bytes, CRC-32 ok",
+                                }));
+}
+
+TEST_F(InstallJobTest, package_without_integrity_sums_still_installs)
+{
+    WriteGoodPackage(-1, false);
+    EXPECT_EQ(Run(), InstallOutcome::Installed);
+    ASSERT_EQ(m_platform.notes.size(), 1u);
+    EXPECT_NE(m_platform.notes[0].find("without integrity sums"), std::string::npos);
 }

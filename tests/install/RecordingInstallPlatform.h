@@ -2,6 +2,7 @@
 
 #include "install/InstallPlatform.h"
 #include "package/PackageInfo.h"
+#include "package/PackageIntegrity.h"
 #include "package/PackageReader.h"
 
 #include <string>
@@ -27,6 +28,11 @@ public:
         events.push_back("load");
         return package::PackageFile::Open(packagePath.c_str());
     }
+    package::IntegrityState LoadIntegrity(package::IntegrityRecord& record) override
+    {
+        return package::ReadIntegrityRecord(packagePath.c_str(), record);
+    }
+    void Note(const std::string& line) override { notes.push_back(line); }
     void ShowMessage(const char* text, const char* caption) override
     {
         events.push_back(std::string("message ") + text + " | " + caption);
@@ -51,11 +57,24 @@ public:
     bool WriteUninstallEntry(const char* key, const std::vector<RegistryValue>& values) override
     {
         std::string line = std::string("registry ") + key;
-        for (const RegistryValue& v : values)
-            line += std::string(" ") + v.first + "=" + v.second;
+        for (const RegistryValue& v : values) {
+            line += std::string(" ") + v.name + "=" +
+                    (v.kind == RegistryValue::Kind::Number ? "#" + std::to_string(v.number) : v.text);
+        }
         events.push_back(line);
         return true;
     }
+    std::string ReadInstallLocation(const char* key) override
+    {
+        events.push_back(std::string("read ") + key);
+        return installLocation;
+    }
+    uint64_t TreeBytes(const char* folder) override
+    {
+        events.push_back(std::string("measure ") + folder);
+        return treeBytes;
+    }
+    std::string Today() override { return "20261218"; }
     void OpenProgram(const char* path, const char* dir, ShowState show) override
     {
         events.push_back(std::string("open ") + path + " in " + dir + " show " + std::to_string(static_cast<int>(show)));
@@ -69,6 +88,9 @@ public:
     std::string desktop = "C:\\Users\\till\\Desktop";
     std::string programs = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs";
     std::vector<std::string> events;
+    std::vector<std::string> notes; // what the job noted for the install log
+    std::string installLocation;    // an earlier installation's folder, or empty
+    uint64_t treeBytes = 5000;
     const PackageInfo* watched = nullptr; // its installing flag is noted whenever a message shows
     std::vector<bool> installingWhenShown;
 };

@@ -18,15 +18,25 @@ const PackageInfo& Info(bool mainPoint)
     info.publisher = "Vendor";
     info.uninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Pos";
     info.installFolder = "D:\\Apps\\";
+    info.url = "http://licence/";
+    info.version.clear();
     info.mainPoint = mainPoint;
     return info;
 }
 
 const char kFolder[] = "D:\\Apps\\Pos\\";
-const std::string kRegistry =
-    "registry SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Pos DisplayName=Pos "
-    "DisplayIcon=D:\\Apps\\Pos\\PosServer.exe DisplayVersion=1.10.10 Publisher=Vendor "
-    "UninstallString=D:\\Apps\\Pos\\Uninstall.exe InstallLocation=D:\\Apps\\ Source=C:\\Downloads\\setup.exe";
+// The entry's values in order; the icon names the server program only where it was installed.
+std::string Registry(const char* iconProgram = "PosServer", const char* version = "1.10.10")
+{
+    return std::string("registry SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Pos DisplayName=Pos "
+                       "DisplayIcon=D:\\Apps\\Pos\\") +
+           iconProgram + ".exe DisplayVersion=" + version +
+           " Publisher=Vendor UninstallString=D:\\Apps\\Pos\\Uninstall.exe InstallLocation=D:\\Apps\\ "
+           "Source=C:\\Downloads\\setup.exe EstimatedSize=#5 InstallDate=20261218 NoModify=#1 NoRepair=#1 "
+           "URLInfoAbout=http://licence/";
+}
+const std::string kMeasure = "measure D:\\Apps\\Pos\\";
+const std::string kRegistry = Registry();
 const std::string kStartMenu = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Pos";
 
 } // namespace
@@ -44,28 +54,66 @@ TEST(Registration, main_point_with_both_flags_runs_every_step_in_order)
                                    "shortcut " + kStartMenu + "\\PosServer.lnk -> D:\\Apps\\Pos\\PosServer.exe in D:\\Apps\\Pos\\ [Vendor]",
                                    "shortcut " + kStartMenu + "\\Pos.lnk -> D:\\Apps\\Pos\\Pos.exe in D:\\Apps\\Pos\\ [Vendor]",
                                    "com end",
+                                   kMeasure,
                                    kRegistry,
                                    "open D:\\Apps\\Pos\\Pos.exe in D:\\Apps\\Pos\\ show 3",
                                }));
 }
 
-TEST(Registration, flags_act_only_on_a_main_point)
+TEST(Registration, flags_act_only_on_a_main_point_and_a_secondary_point_gets_nothing_of_the_server)
 {
-    for (const auto& [mainPoint, flags] : { std::pair { true, 0 }, std::pair { false, 3 } }) {
+    RecordingInstallPlatform mainPoint;
+    FinishInstall(Info(true), mainPoint, 0, kFolder);
+    EXPECT_EQ(mainPoint.events, (std::vector<std::string> {
+                                    "com begin",
+                                    "shortcut C:\\Users\\till\\Desktop\\Pos.lnk -> D:\\Apps\\Pos\\Pos.exe in D:\\Apps\\Pos\\ [Vendor]",
+                                    "folder " + kStartMenu,
+                                    "shortcut " + kStartMenu + "\\PosServer.lnk -> D:\\Apps\\Pos\\PosServer.exe in D:\\Apps\\Pos\\ [Vendor]",
+                                    "shortcut " + kStartMenu + "\\Pos.lnk -> D:\\Apps\\Pos\\Pos.exe in D:\\Apps\\Pos\\ [Vendor]",
+                                    "com end",
+                                    kMeasure,
+                                    kRegistry,
+                                    "open D:\\Apps\\Pos\\Pos.exe in D:\\Apps\\Pos\\ show 3",
+                                }));
+
+    // A secondary point has no server program: no shortcut to it anywhere, and the entry's icon is
+    // the client's.
+    RecordingInstallPlatform secondary;
+    FinishInstall(Info(false), secondary, 3, kFolder);
+    EXPECT_EQ(secondary.events, (std::vector<std::string> {
+                                    "com begin",
+                                    "shortcut C:\\Users\\till\\Desktop\\Pos.lnk -> D:\\Apps\\Pos\\Pos.exe in D:\\Apps\\Pos\\ [Vendor]",
+                                    "folder " + kStartMenu,
+                                    "shortcut " + kStartMenu + "\\Pos.lnk -> D:\\Apps\\Pos\\Pos.exe in D:\\Apps\\Pos\\ [Vendor]",
+                                    "com end",
+                                    kMeasure,
+                                    Registry("Pos"),
+                                    "open D:\\Apps\\Pos\\Pos.exe in D:\\Apps\\Pos\\ show 3",
+                                }));
+}
+
+TEST(Registration, entry_shows_the_package_version_and_the_tree_size_in_whole_kibibytes)
+{
+    static PackageInfo info;
+    const PackageInfo& base = Info(true);
+    info.productName = base.productName;
+    info.serverName = base.serverName;
+    info.publisher = base.publisher;
+    info.uninstallKey = base.uninstallKey;
+    info.installFolder = base.installFolder;
+    info.url = base.url;
+    info.mainPoint = true;
+    info.version = "2.3.1";
+    for (const auto& [bytes, kib] : { std::pair { 0ull, 0 }, std::pair { 1ull, 1 }, std::pair { 1024ull, 1 },
+                                      std::pair { 1025ull, 2 }, std::pair { 1ull << 50, -1 } }) {
         RecordingInstallPlatform platform;
-        FinishInstall(Info(mainPoint), platform, flags, kFolder);
-        EXPECT_EQ(platform.events, (std::vector<std::string> {
-                                       "com begin",
-                                       "shortcut C:\\Users\\till\\Desktop\\Pos.lnk -> D:\\Apps\\Pos\\Pos.exe in D:\\Apps\\Pos\\ [Vendor]",
-                                       "folder " + kStartMenu,
-                                       // The start menu gets the server shortcut on every point.
-                                       "shortcut " + kStartMenu + "\\PosServer.lnk -> D:\\Apps\\Pos\\PosServer.exe in D:\\Apps\\Pos\\ [Vendor]",
-                                       "shortcut " + kStartMenu + "\\Pos.lnk -> D:\\Apps\\Pos\\Pos.exe in D:\\Apps\\Pos\\ [Vendor]",
-                                       "com end",
-                                       kRegistry,
-                                       "open D:\\Apps\\Pos\\Pos.exe in D:\\Apps\\Pos\\ show 3",
-                                   }))
-            << mainPoint << " " << flags;
+        platform.treeBytes = bytes;
+        WriteUninstallEntry(info, platform, kFolder);
+        ASSERT_EQ(platform.events.size(), 2u);
+        std::string expected = Registry("PosServer", "2.3.1");
+        const std::string size = "EstimatedSize=#" + std::to_string(kib < 0 ? 4294967295ull : uint64_t(kib));
+        expected.replace(expected.find("EstimatedSize=#5"), 16, size);
+        EXPECT_EQ(platform.events[1], expected) << bytes;
     }
 }
 
@@ -79,6 +127,7 @@ TEST(Registration, folders_that_cannot_be_looked_up_get_no_shortcuts)
                                    "com begin",
                                    "open D:\\Apps\\Pos\\PosServer.exe in D:\\Apps\\Pos\\ show 1",
                                    "com end",
+                                   kMeasure,
                                    kRegistry,
                                    "open D:\\Apps\\Pos\\Pos.exe in D:\\Apps\\Pos\\ show 3",
                                }));

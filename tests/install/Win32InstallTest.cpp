@@ -2,6 +2,7 @@
 // space, the package writer's output, shortcuts read back through IShellLinkA, the uninstall entry
 // read back from the registry and the installed programs actually started.
 #include "common/TextEncoding.h"
+#include "install/InstallFolder.h"
 #include "install/InstallJob.h"
 #include "install/Messages.h"
 #include "install/win32/Win32InstallPlatform.h"
@@ -133,10 +134,11 @@ Shortcut ReadShortcut(const std::string& path)
     return shortcut;
 }
 
-std::string RegistryText(const std::string& key, const char* name)
+// The uninstall entry is read in the 32-bit view, where the installer writes it.
+std::string RegistryText(const std::string& key, const char* name, REGSAM view = KEY_WOW64_32KEY)
 {
     HKEY handle = nullptr;
-    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
+    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | view, &handle) != ERROR_SUCCESS)
         return "(no key)";
     char buffer[2048] = {};
     DWORD size = sizeof buffer - 1, type = 0;
@@ -145,6 +147,17 @@ std::string RegistryText(const std::string& key, const char* name)
     if (result != ERROR_SUCCESS || type != REG_SZ)
         return "(no value)";
     return std::string(buffer);
+}
+
+DWORD RegistryNumber(const std::string& key, const char* name)
+{
+    DWORD value = 0xDEADBEEF, size = sizeof value, type = 0;
+    HKEY handle = nullptr;
+    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &handle) != ERROR_SUCCESS)
+        return value;
+    const LONG result = ::RegQueryValueExA(handle, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    ::RegCloseKey(handle);
+    return (result == ERROR_SUCCESS && type == REG_DWORD) ? value : 0xDEADBEEF;
 }
 
 bool FileExists(const std::string& ansiPath) { return ::GetFileAttributesA(ansiPath.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -171,7 +184,7 @@ protected:
                                          startMenu + "\\" + m_product + ".lnk", startMenu + "\\" + m_server + ".lnk" })
             ::DeleteFileA(link.c_str());
         ::RemoveDirectoryA(startMenu.c_str());
-        ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, UninstallKey().c_str());
+        ::RegDeleteKeyExA(HKEY_LOCAL_MACHINE, UninstallKey().c_str(), KEY_WOW64_32KEY, 0);
         ::CoUninitialize();
     }
 
@@ -312,11 +325,23 @@ TEST_F(Win32InstallTest, main_point_installs_registers_and_starts_both_programs)
     const std::string key = UninstallKey();
     EXPECT_EQ(RegistryText(key, "DisplayName"), m_product);
     EXPECT_EQ(RegistryText(key, "DisplayIcon"), ProductFolder() + m_server + ".exe");
-    EXPECT_EQ(RegistryText(key, "DisplayVersion"), "1.10.10");
+    EXPECT_EQ(RegistryText(key, "DisplayVersion"), "2.0"); // the package's own version text
     EXPECT_EQ(RegistryText(key, "Publisher"), Gbk("某某科技"));
     EXPECT_EQ(RegistryText(key, "UninstallString"), ProductFolder() + "Uninstall.exe");
     EXPECT_EQ(RegistryText(key, "InstallLocation"), m_installFolder);
     EXPECT_EQ(RegistryText(key, "Source"), Win32InstallPlatform().OwnExecutablePath());
+    EXPECT_EQ(RegistryText(key, "URLInfoAbout"), "http://licence/");
+    EXPECT_EQ(RegistryText(key, "InstallDate").size(), 8u);
+    EXPECT_EQ(RegistryText(key, "InstallDate"), Win32InstallPlatform().Today());
+    EXPECT_EQ(RegistryNumber(key, "NoModify"), 1u);
+    EXPECT_EQ(RegistryNumber(key, "NoRepair"), 1u);
+    // The tree: two stand-in programs, a 100000-byte jar and a few small files.
+    const DWORD kib = RegistryNumber(key, "EstimatedSize");
+    EXPECT_EQ(kib, (Win32InstallPlatform().TreeBytes(ProductFolder().c_str()) + 1023) / 1024);
+    EXPECT_GT(kib, 100000u / 1024);
+    // Nothing lands in the 64-bit view, where the earlier 32-bit installers' entries are not.
+    EXPECT_EQ(RegistryText(key, "DisplayName", KEY_WOW64_64KEY), "(no key)");
+    EXPECT_EQ(Win32InstallPlatform().ReadInstallLocation(key.c_str()), m_installFolder);
 
     Win32InstallPlatform real;
     const std::string desktop = real.FolderPath(SpecialFolder::Desktop);
@@ -333,7 +358,7 @@ TEST_F(Win32InstallTest, main_point_installs_registers_and_starts_both_programs)
     }
 }
 
-TEST_F(Win32InstallTest, secondary_point_leaves_the_server_out_but_keeps_its_start_menu_shortcut)
+TEST_F(Win32InstallTest, secondary_point_leaves_the_server_out_with_no_shortcut_to_it)
 {
     WriteInstaller(3);
     m_info.mainPoint = false;
@@ -352,8 +377,10 @@ TEST_F(Win32InstallTest, secondary_point_leaves_the_server_out_but_keeps_its_sta
 
     Win32InstallPlatform real;
     EXPECT_FALSE(FileExists(real.FolderPath(SpecialFolder::Desktop) + "\\" + m_server + ".lnk"));
-    const std::string serverLink = real.FolderPath(SpecialFolder::CommonPrograms) + "\\" + m_product + "\\" + m_server + ".lnk";
-    EXPECT_EQ(ReadShortcut(serverLink).target, ProductFolder() + m_server + ".exe");
+    const std::string startMenu = real.FolderPath(SpecialFolder::CommonPrograms) + "\\" + m_product + "\\";
+    EXPECT_FALSE(FileExists(startMenu + m_server + ".lnk"));
+    EXPECT_EQ(ReadShortcut(startMenu + m_product + ".lnk").target, ProductFolder() + m_product + ".exe");
+    EXPECT_EQ(RegistryText(UninstallKey(), "DisplayIcon"), ProductFolder() + m_product + ".exe");
 }
 
 TEST_F(Win32InstallTest, failures_show_their_message_and_the_next_attempt_works)
@@ -375,4 +402,69 @@ TEST_F(Win32InstallTest, failures_show_their_message_and_the_next_attempt_works)
     EXPECT_EQ(damaged.messages, std::vector<std::string> { messages::kMsgDamaged });
     EXPECT_EQ(platform.messages, std::vector<std::string> { messages::kMsgInstallFailed });
     EXPECT_EQ(platform.exitCodes, std::vector<int> { 0 });
+}
+
+#ifdef POS_STAND_IN_32
+TEST_F(Win32InstallTest, running_32_bit_client_and_server_are_seen_by_the_64_bit_installer)
+{
+    WriteInstaller();
+    const std::string elsewhere = m_folder.Ansi() + "Old32\\" + m_product + "\\";
+    ASSERT_TRUE(testutil::MakeFolders(m_folder.Native(), "Old32/" + m_productUtf8 + "/jre7/bin"));
+    const std::string client = elsewhere + m_product + ".exe";
+    const std::string javaw = elsewhere + "jre7\\bin\\javaw.exe";
+    const std::string host = m_folder.Ansi() + "host32.exe";
+    for (const std::string& copy : { client, javaw, host })
+        ASSERT_TRUE(::CopyFileA(POS_STAND_IN_32, copy.c_str(), FALSE)) << copy;
+
+    InterceptingPlatform platform(PackagePath());
+    RunningProgram runningClient(client, "wait");
+    ASSERT_TRUE(runningClient.Started());
+    ASSERT_TRUE(WaitFor([&] { return SomeModuleContains(m_product + "\\" + m_product + ".exe"); }))
+        << "the 32-bit client's module is not listed";
+    RunningProgram runningServer(host, "load \"" + javaw + "\"");
+    ASSERT_TRUE(runningServer.Started());
+    ASSERT_TRUE(WaitFor([&] { return SomeModuleContains(m_product + "\\jre7\\bin\\javaw.exe"); }))
+        << "the module a 32-bit process loaded is not listed";
+    EXPECT_EQ(Run(platform), InstallOutcome::BothRunning);
+    EXPECT_EQ(platform.messages, std::vector<std::string> { Format(messages::kMsgBothRunning, m_product, m_product) });
+}
+#endif
+
+TEST_F(Win32InstallTest, reinstall_finds_the_earlier_folder_and_keeps_one_entry)
+{
+    WriteInstaller(0);
+    InterceptingPlatform platform(PackagePath());
+    ASSERT_EQ(Run(platform), InstallOutcome::Installed);
+    ASSERT_TRUE(testutil::WriteFile(m_folder.NativeChild("Apps\\" + m_productUtf8 + "\\Uninstall.exe"), "changed"));
+
+    // The next run offers the earlier folder, read from the 32-bit view, and writes over it.
+    PackageInfo again;
+    ReadPackageInfo(again, PackagePath().c_str());
+    again.installFolder = DefaultInstallFolder(again, platform);
+    EXPECT_EQ(again.installFolder, m_installFolder);
+    again.mainPoint = true;
+    again.installing = true;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(RunInstallJob(again, platform), InstallOutcome::Installed);
+    ::testing::internal::GetCapturedStdout();
+    std::string content;
+    ASSERT_TRUE(testutil::ReadFile(m_folder.NativeChild("Apps\\" + m_productUtf8 + "\\Uninstall.exe"), content));
+    EXPECT_EQ(content, "uninstaller");
+
+    // One key, in the 32-bit view only.
+    HKEY uninstall = nullptr;
+    ASSERT_EQ(::RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall", 0,
+                              KEY_READ | KEY_WOW64_32KEY, &uninstall),
+              ERROR_SUCCESS);
+    int entries = 0;
+    char name[256];
+    for (DWORD i = 0;; ++i) {
+        DWORD length = sizeof name;
+        if (::RegEnumKeyExA(uninstall, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        entries += m_product == name;
+    }
+    ::RegCloseKey(uninstall);
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(RegistryText(UninstallKey(), "InstallLocation", KEY_WOW64_64KEY), "(no key)");
 }

@@ -162,7 +162,7 @@ TEST_F(IntegrityFileTest, verify_passes_a_good_package_and_finds_every_flipped_c
     ASSERT_TRUE(Verify(m_bytes, lines));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_NE(lines[0].find("background: 62 bytes"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[3].find("chunk 2: "), std::string::npos) << lines[3];
+    EXPECT_EQ(lines[3].rfind("chunk 3 of 3: " + std::to_string(m_parts.chunks[2].size()) + " bytes, CRC-32 ", 0), 0u) << lines[3];
 
     const size_t background = m_parts.stub.size();
     size_t start = background + m_parts.background.size();

@@ -223,7 +223,10 @@ TEST_F(PackageReaderTest, texts_running_past_the_bytes_read_leave_the_record_alo
 
 TEST_F(PackageReaderTest, background_cut_short_is_left_out_but_the_texts_are_kept)
 {
-    ASSERT_TRUE(testutil::WritePackageFile(PackagePath(), TypicalParts()));
+    // Without the integrity sums, so that the field lies at a fixed distance from the end.
+    pack::PackageParts parts = TypicalParts();
+    parts.integritySums = false;
+    ASSERT_TRUE(testutil::WritePackageFile(PackagePath(), parts));
     std::vector<uint8_t> bytes = ReadBytes(PackagePath());
     const size_t backgroundSizeField = bytes.size() - 2 - 9 - 24;
     for (uint32_t size : { uint32_t(bytes.size()), 0x7FFFFFFFu, 0xFFFFFFF0u }) {

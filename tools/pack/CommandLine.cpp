@@ -8,13 +8,16 @@
 
 namespace pack {
 
+const char kToolVersion[] = "mkinstaller 1.1.0";
+
 const char kUsage[] =
     "usage: mkinstaller [options] --product-name NAME --stub STUB.exe -o SETUP.exe PRODUCT_FOLDER\n"
     "       mkinstaller --list SETUP.exe\n"
     "       mkinstaller --extract SETUP.exe FOLDER\n"
+    "       mkinstaller --verify SETUP.exe\n"
     "\n"
     "Packs PRODUCT_FOLDER into a one-click installer: the stub executable with the\n"
-    "compressed product, its texts and its background appended.\n"
+    "compressed product, its texts, its background and their CRC-32 sums appended.\n"
     "\n"
     "Texts (UTF-8 here, stored as GBK):\n"
     "  --product-name NAME     product folder, start-menu folder and uninstall entry (required)\n"
@@ -23,7 +26,7 @@ const char kUsage[] =
     "  --server-name NAME      server program, without .exe (default: product name + 服务器)\n"
     "  --publisher TEXT        shortcut description and uninstall entry publisher\n"
     "  --licence-url URL       page the licence link opens\n"
-    "  --version TEXT          version text stored in the package\n"
+    "  --product-version TEXT  version shown in the Programs list (default there: 1.10.10)\n"
     "\n"
     "Contents:\n"
     "  --stub FILE             installer executable to append to (required)\n"
@@ -31,6 +34,8 @@ const char kUsage[] =
     "  --background FILE.bmp   background picture of the installer window\n"
     "  --flags N               post-install flags: 1 server desktop shortcut, 2 start the\n"
     "                          server, 3 both (default), 0 neither; main cashier point only\n"
+    "  --no-server-shortcut    clear flag 1\n"
+    "  --no-start-server       clear flag 2\n"
     "\n"
     "Compression:\n"
     "  --chunks N              number of chunks, 1 to 254\n"
@@ -43,10 +48,15 @@ const char kUsage[] =
     "  -q, --quiet             no progress bar and no summary\n"
     "\n"
     "  --list FILE             print an installer's texts, flags, chunks and records\n"
-    "  --extract FILE FOLDER   unpack an installer's product into FOLDER\n"
+    "  --extract FILE FOLDER   unpack an installer's product into FOLDER (-q: no progress)\n"
+    "  --verify FILE           check an installer's sums and chunks without installing it\n"
     "  -h, --help              this text\n"
+    "  --version               the tool's version\n"
     "\n"
-    "SIZE takes a K, M or G suffix (binary). Exit status: 0 done, 1 failed, 2 bad usage.\n";
+    "Options take their value as the next argument or after '=' (--level=5); '--' ends\n"
+    "the options. SIZE takes a K, M or G suffix (binary).\n"
+    "Exit status: 0 done (--verify: the installer is sound), 1 failed (--verify: damaged),\n"
+    "2 bad usage.\n";
 
 namespace {
 
@@ -60,26 +70,217 @@ bool ParseNumber(const std::string& text, long long low, long long high, long lo
     return errno == 0 && *end == '\0' && value >= low && value <= high;
 }
 
-// Reads the value after an option, or says that it is missing.
-class ArgumentList {
-public:
-    explicit ArgumentList(const std::vector<std::string>& args) : m_args(args) {}
-    bool More() const { return m_next < m_args.size(); }
-    const std::string& Next() { return m_args[m_next++]; }
-    bool Value(const std::string& option, std::string& value, std::string& error)
-    {
-        if (!More()) {
-            error = option + " needs a value";
+// Which commands an option belongs to.
+enum CommandMask : unsigned {
+    kPack = 1u << static_cast<unsigned>(Command::Pack),
+    kList = 1u << static_cast<unsigned>(Command::List),
+    kExtract = 1u << static_cast<unsigned>(Command::Extract),
+    kVerify = 1u << static_cast<unsigned>(Command::Verify),
+    kEvery = 0xFFu,
+};
+
+// What the parse collects beside the result before it can settle defaults.
+struct ParseState {
+    explicit ParseState(CommandLine& result) : out(result) {}
+    CommandLine& out;
+    std::string display, client, server;
+    bool serverGiven = false;
+    bool commandGiven = false;
+    unsigned clearedFlags = 0;
+    std::vector<std::string> usedOptions; // in order, to name the one that does not fit the command
+    std::string& Text(package::InfoText which) { return out.writer.texts[static_cast<int>(which)]; }
+};
+
+using Apply = bool (*)(ParseState& state, const std::string& name, const std::string& value, std::string& error);
+
+struct OptionSpec {
+    const char* shortName; // or null
+    const char* longName;
+    bool takesValue;
+    unsigned commands; // the commands it applies to; kEvery for the command options themselves
+    Apply apply;
+};
+
+bool IntValue(const std::string& name, const std::string& value, long long low, long long high, long long& target,
+              std::string& error)
+{
+    if (ParseNumber(value, low, high, target))
+        return true;
+    error = name + " takes a number from " + std::to_string(low) + " to " + std::to_string(high) + ", not \"" + value + "\"";
+    return false;
+}
+
+bool SizeValue(const std::string& name, const std::string& value, uint64_t& target, std::string& error)
+{
+    if (ParseSize(value, target))
+        return true;
+    error = name + " takes a size such as 65536, 64K or 32M, not \"" + value + "\"";
+    return false;
+}
+
+bool SetCommand(ParseState& s, Command command, const std::string& name, std::string& error)
+{
+    if (s.commandGiven && s.out.command != command) {
+        error = name + " cannot be combined with another command";
+        return false;
+    }
+    s.out.command = command;
+    s.commandGiven = true;
+    return true;
+}
+
+#define POS_TEXT_OPTION(field)                                                                                          \
+    [](ParseState& s, const std::string&, const std::string& v, std::string&) { return (field = v), true; }
+
+using package::InfoText;
+
+const OptionSpec kOptions[] = {
+    { "-h", "--help", false, kEvery,
+      [](ParseState& s, const std::string& n, const std::string&, std::string& e) { return SetCommand(s, Command::Help, n, e); } },
+    { nullptr, "--version", false, kEvery,
+      [](ParseState& s, const std::string& n, const std::string&, std::string& e) { return SetCommand(s, Command::Version, n, e); } },
+    { nullptr, "--list", false, kEvery,
+      [](ParseState& s, const std::string& n, const std::string&, std::string& e) { return SetCommand(s, Command::List, n, e); } },
+    { nullptr, "--extract", false, kEvery,
+      [](ParseState& s, const std::string& n, const std::string&, std::string& e) { return SetCommand(s, Command::Extract, n, e); } },
+    { nullptr, "--verify", false, kEvery,
+      [](ParseState& s, const std::string& n, const std::string&, std::string& e) { return SetCommand(s, Command::Verify, n, e); } },
+    { "-q", "--quiet", false, kPack | kExtract | kVerify,
+      [](ParseState& s, const std::string&, const std::string&, std::string&) { return (s.out.quiet = true); } },
+    { nullptr, "--product-name", true, kPack, POS_TEXT_OPTION(s.Text(InfoText::ProductName)) },
+    { nullptr, "--display-name", true, kPack, POS_TEXT_OPTION(s.display) },
+    { nullptr, "--client-name", true, kPack, POS_TEXT_OPTION(s.client) },
+    { nullptr, "--server-name", true, kPack,
+      [](ParseState& s, const std::string&, const std::string& v, std::string&) {
+          s.server = v;
+          return (s.serverGiven = true);
+      } },
+    { nullptr, "--publisher", true, kPack, POS_TEXT_OPTION(s.Text(InfoText::Publisher)) },
+    { nullptr, "--licence-url", true, kPack, POS_TEXT_OPTION(s.Text(InfoText::LicenceUrl)) },
+    { nullptr, "--license-url", true, kPack, POS_TEXT_OPTION(s.Text(InfoText::LicenceUrl)) },
+    { nullptr, "--product-version", true, kPack, POS_TEXT_OPTION(s.Text(InfoText::Version)) },
+    { nullptr, "--stub", true, kPack, POS_TEXT_OPTION(s.out.writer.stubPath) },
+    { "-o", "--output", true, kPack, POS_TEXT_OPTION(s.out.writer.outputPath) },
+    { nullptr, "--background", true, kPack, POS_TEXT_OPTION(s.out.writer.backgroundPath) },
+    { nullptr, "--flags", true, kPack,
+      [](ParseState& s, const std::string& n, const std::string& v, std::string& e) {
+          long long number = 0;
+          return IntValue(n, v, 0, 3, number, e) && ((s.out.writer.postInstallFlags = int32_t(number)), true);
+      } },
+    { nullptr, "--no-server-shortcut", false, kPack,
+      [](ParseState& s, const std::string&, const std::string&, std::string&) {
+          return (s.clearedFlags |= package::kFlagServerDesktopShortcut), true;
+      } },
+    { nullptr, "--no-start-server", false, kPack,
+      [](ParseState& s, const std::string&, const std::string&, std::string&) {
+          return (s.clearedFlags |= package::kFlagStartServer), true;
+      } },
+    { nullptr, "--chunks", true, kPack,
+      [](ParseState& s, const std::string& n, const std::string& v, std::string& e) {
+          long long number = 0;
+          return IntValue(n, v, 1, package::kMaxChunkCount, number, e) && ((s.out.writer.chunkCount = size_t(number)), true);
+      } },
+    { nullptr, "--chunk-size", true, kPack,
+      [](ParseState& s, const std::string& n, const std::string& v, std::string& e) {
+          return SizeValue(n, v, s.out.writer.chunkBytes, e);
+      } },
+    { nullptr, "--level", true, kPack,
+      [](ParseState& s, const std::string& n, const std::string& v, std::string& e) {
+          long long number = 0;
+          return IntValue(n, v, 0, 9, number, e) && ((s.out.writer.lzma.level = int(number)), true);
+      } },
+    { nullptr, "--dict", true, kPack,
+      [](ParseState& s, const std::string& n, const std::string& v, std::string& e) {
+          uint64_t size = 0;
+          if (!SizeValue(n, v, size, e))
+              return false;
+          if (size < 4096 || size > (1u << 30)) {
+              e = "--dict takes 4K to 1G";
+              return false;
+          }
+          s.out.writer.lzma.dictionarySize = uint32_t(size);
+          return true;
+      } },
+    { nullptr, "--lc", true, kPack,
+      [](ParseState& s, const std::string& n, const std::string& v, std::string& e) {
+          long long number = 0;
+          return IntValue(n, v, 0, 8, number, e) && ((s.out.writer.lzma.lc = int(number)), true);
+      } },
+    { nullptr, "--lp", true, kPack,
+      [](ParseState& s, const std::string& n, const std::string& v, std::string& e) {
+          long long number = 0;
+          return IntValue(n, v, 0, 4, number, e) && ((s.out.writer.lzma.lp = int(number)), true);
+      } },
+    { nullptr, "--pb", true, kPack,
+      [](ParseState& s, const std::string& n, const std::string& v, std::string& e) {
+          long long number = 0;
+          return IntValue(n, v, 0, 4, number, e) && ((s.out.writer.lzma.pb = int(number)), true);
+      } },
+    { nullptr, "--end-marker", false, kPack,
+      [](ParseState& s, const std::string&, const std::string&, std::string&) { return (s.out.writer.lzma.endMarker = true); } },
+    { nullptr, "--threads", true, kPack,
+      [](ParseState& s, const std::string& n, const std::string& v, std::string& e) {
+          long long number = 0;
+          return IntValue(n, v, 1, 1024, number, e) && ((s.out.writer.threads = unsigned(number)), true);
+      } },
+};
+
+#undef POS_TEXT_OPTION
+
+const OptionSpec* FindOption(const std::string& name)
+{
+    for (const OptionSpec& spec : kOptions) {
+        if (name == spec.longName || (spec.shortName && name == spec.shortName))
+            return &spec;
+    }
+    return nullptr;
+}
+
+const char* CommandName(Command command)
+{
+    switch (command) {
+    case Command::List: return "--list";
+    case Command::Extract: return "--extract";
+    case Command::Verify: return "--verify";
+    default: return "packing";
+    }
+}
+
+bool FinishPack(ParseState& s, const std::vector<std::string>& positional, std::string& error)
+{
+    WriterOptions& w = s.out.writer;
+    if (positional.size() != 1) {
+        error = positional.empty() ? "no product folder given" : "more than one product folder given";
+        return false;
+    }
+    w.productFolder = positional[0];
+    const std::string& product = s.Text(InfoText::ProductName);
+    if (product.empty()) {
+        error = "--product-name is required";
+        return false;
+    }
+    if (w.stubPath.empty() || w.outputPath.empty()) {
+        error = w.stubPath.empty() ? "--stub is required" : "--output is required";
+        return false;
+    }
+    s.Text(InfoText::DisplayName) = s.display.empty() ? product : s.display;
+    s.Text(InfoText::ClientName) = s.client.empty() ? product : s.client;
+    // The server program is by convention the product name followed by "服务器" (UTF-8 bytes here).
+    s.Text(InfoText::ServerName) = s.serverGiven ? s.server : product + "\xE6\x9C\x8D\xE5\x8A\xA1\xE5\x99\xA8";
+    // These three become file and folder names on the till.
+    for (InfoText which : { InfoText::ProductName, InfoText::ClientName, InfoText::ServerName }) {
+        if (!IsValidWindowsName(s.Text(which))) {
+            error = "\"" + s.Text(which) + "\" cannot be a Windows file name";
             return false;
         }
-        value = Next();
-        return true;
     }
-
-private:
-    const std::vector<std::string>& m_args;
-    size_t m_next = 0;
-};
+    if (w.chunkCount && w.chunkBytes) {
+        error = "give --chunks or --chunk-size, not both";
+        return false;
+    }
+    w.postInstallFlags &= ~static_cast<int32_t>(s.clearedFlags);
+    return true;
+}
 
 } // namespace
 
@@ -127,159 +328,71 @@ bool IsValidWindowsName(const std::string& name)
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error)
 {
     out = CommandLine {};
-    WriterOptions& w = out.writer;
-    std::string display, client, server;
-    bool serverGiven = false;
+    ParseState state(out);
     std::vector<std::string> positional;
-    ArgumentList list(args);
-    using package::InfoText;
-    auto text = [&](InfoText which) -> std::string& { return w.texts[static_cast<int>(which)]; };
+    bool optionsEnded = false;
 
-    while (list.More()) {
-        const std::string arg = list.Next();
-        std::string value;
-        long long number = 0;
-        auto intOption = [&](long long low, long long high, long long& target) {
-            if (!list.Value(arg, value, error))
-                return false;
-            if (!ParseNumber(value, low, high, target)) {
-                error = arg + " takes a number from " + std::to_string(low) + " to " + std::to_string(high) + ", not \"" +
-                        value + "\"";
-                return false;
-            }
-            return true;
-        };
-        auto sizeOption = [&](uint64_t& target) {
-            if (!list.Value(arg, value, error))
-                return false;
-            if (!ParseSize(value, target)) {
-                error = arg + " takes a size such as 65536, 64K or 32M, not \"" + value + "\"";
-                return false;
-            }
-            return true;
-        };
-        if (arg == "-h" || arg == "--help") {
-            out.command = Command::Help;
-            return true;
-        } else if (arg == "--list" || arg == "--extract") {
-            out.command = arg == "--list" ? Command::List : Command::Extract;
-        } else if (arg == "-q" || arg == "--quiet") {
-            out.quiet = true;
-        } else if (arg == "--product-name") {
-            if (!list.Value(arg, text(InfoText::ProductName), error))
-                return false;
-        } else if (arg == "--display-name") {
-            if (!list.Value(arg, display, error))
-                return false;
-        } else if (arg == "--client-name") {
-            if (!list.Value(arg, client, error))
-                return false;
-        } else if (arg == "--server-name") {
-            if (!list.Value(arg, server, error))
-                return false;
-            serverGiven = true;
-        } else if (arg == "--publisher") {
-            if (!list.Value(arg, text(InfoText::Publisher), error))
-                return false;
-        } else if (arg == "--licence-url" || arg == "--license-url") {
-            if (!list.Value(arg, text(InfoText::LicenceUrl), error))
-                return false;
-        } else if (arg == "--version") {
-            if (!list.Value(arg, text(InfoText::Version), error))
-                return false;
-        } else if (arg == "--stub") {
-            if (!list.Value(arg, w.stubPath, error))
-                return false;
-        } else if (arg == "-o" || arg == "--output") {
-            if (!list.Value(arg, w.outputPath, error))
-                return false;
-        } else if (arg == "--background") {
-            if (!list.Value(arg, w.backgroundPath, error))
-                return false;
-        } else if (arg == "--flags") {
-            if (!intOption(0, 3, number))
-                return false;
-            w.postInstallFlags = static_cast<int32_t>(number);
-        } else if (arg == "--chunks") {
-            if (!intOption(1, package::kMaxChunkCount, number))
-                return false;
-            w.chunkCount = static_cast<size_t>(number);
-        } else if (arg == "--chunk-size") {
-            if (!sizeOption(w.chunkBytes))
-                return false;
-        } else if (arg == "--level") {
-            if (!intOption(0, 9, number))
-                return false;
-            w.lzma.level = static_cast<int>(number);
-        } else if (arg == "--dict") {
-            uint64_t size = 0;
-            if (!sizeOption(size))
-                return false;
-            if (size < 4096 || size > (1u << 30)) {
-                error = "--dict takes 4K to 1G";
-                return false;
-            }
-            w.lzma.dictionarySize = static_cast<uint32_t>(size);
-        } else if (arg == "--lc" || arg == "--lp" || arg == "--pb") {
-            if (!intOption(0, arg == "--lc" ? 8 : 4, number))
-                return false;
-            (arg == "--lc" ? w.lzma.lc : arg == "--lp" ? w.lzma.lp : w.lzma.pb) = static_cast<int>(number);
-        } else if (arg == "--end-marker") {
-            w.lzma.endMarker = true;
-        } else if (arg == "--threads") {
-            if (!intOption(1, 1024, number))
-                return false;
-            w.threads = static_cast<unsigned>(number);
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            error = "unknown option " + arg;
-            return false;
-        } else {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        // "--name=value" carries its value; short options never do.
+        const size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+        const std::string name = arg.substr(0, equals);
+        const OptionSpec* spec = FindOption(name);
+        if (!spec) {
+            error = "unknown option " + name;
+            return false;
+        }
+        std::string value;
+        if (equals != std::string::npos) {
+            if (!spec->takesValue) {
+                error = name + " takes no value";
+                return false;
+            }
+            value = arg.substr(equals + 1);
+        } else if (spec->takesValue) {
+            if (i + 1 >= args.size()) {
+                error = name + " needs a value";
+                return false;
+            }
+            value = args[++i];
+        }
+        if (!spec->apply(state, name, value, error))
+            return false;
+        if (spec->commands != kEvery)
+            state.usedOptions.push_back(name);
+        if (out.command == Command::Help || out.command == Command::Version)
+            return true;
+    }
+
+    // Options that mean something only when packing are refused with the other commands rather than
+    // silently ignored.
+    const unsigned command = 1u << static_cast<unsigned>(out.command);
+    for (const std::string& name : state.usedOptions) {
+        if (!(FindOption(name)->commands & command)) {
+            error = name + " does not apply to " + CommandName(out.command);
+            return false;
         }
     }
 
-    if (out.command == Command::List || out.command == Command::Extract) {
-        const size_t wanted = out.command == Command::List ? 1 : 2;
-        if (positional.size() != wanted) {
-            error = out.command == Command::List ? "--list takes one installer file"
-                                                 : "--extract takes an installer file and a folder";
-            return false;
-        }
-        out.installerPath = positional[0];
-        if (wanted == 2)
-            out.extractFolder = positional[1];
-        return true;
-    }
-
-    if (positional.size() != 1) {
-        error = positional.empty() ? "no product folder given" : "more than one product folder given";
+    if (out.command == Command::Pack)
+        return FinishPack(state, positional, error);
+    const size_t wanted = out.command == Command::Extract ? 2 : 1;
+    if (positional.size() != wanted) {
+        error = out.command == Command::Extract ? "--extract takes an installer file and a folder"
+                                                : std::string(CommandName(out.command)) + " takes one installer file";
         return false;
     }
-    w.productFolder = positional[0];
-    const std::string& product = text(InfoText::ProductName);
-    if (product.empty()) {
-        error = "--product-name is required";
-        return false;
-    }
-    if (w.stubPath.empty() || w.outputPath.empty()) {
-        error = w.stubPath.empty() ? "--stub is required" : "--output is required";
-        return false;
-    }
-    text(InfoText::DisplayName) = display.empty() ? product : display;
-    text(InfoText::ClientName) = client.empty() ? product : client;
-    // The server program is by convention the product name followed by "服务器" (UTF-8 bytes here).
-    text(InfoText::ServerName) = serverGiven ? server : product + "\xE6\x9C\x8D\xE5\x8A\xA1\xE5\x99\xA8";
-    // These three become file and folder names on the till.
-    for (InfoText which : { InfoText::ProductName, InfoText::ClientName, InfoText::ServerName }) {
-        if (!IsValidWindowsName(text(which))) {
-            error = "\"" + text(which) + "\" cannot be a Windows file name";
-            return false;
-        }
-    }
-    if (w.chunkCount && w.chunkBytes) {
-        error = "give --chunks or --chunk-size, not both";
-        return false;
-    }
+    out.installerPath = positional[0];
+    if (wanted == 2)
+        out.extractFolder = positional[1];
     return true;
 }
 

@@ -7,18 +7,20 @@
 
 namespace pack {
 
-enum class Command { Pack, List, Extract, Help };
+enum class Command { Pack, List, Extract, Verify, Help, Version };
 
 struct CommandLine {
     Command command = Command::Pack;
     WriterOptions writer;
-    std::string installerPath; // --list, --extract
+    std::string installerPath; // --list, --extract, --verify
     std::string extractFolder; // --extract
     bool quiet = false;
 };
 
-// Parses the arguments after the program name (UTF-8). False with a message for the user when
-// they make no sense; the caller prints it with a hint to --help.
+// Parses the arguments after the program name (UTF-8). Options take their value as the next
+// argument or after "=" (--level=5); "--" ends the options. False with a message for the user when
+// they make no sense, including an option that does not apply to the command given; the caller
+// prints it with a hint to --help.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
 
 // Sizes such as 4096, 64K, 32M, 1G (binary multiples). False for anything else.
@@ -30,5 +32,7 @@ bool ParseSize(const std::string& text, uint64_t& size);
 bool IsValidWindowsName(const std::string& name);
 
 extern const char kUsage[];
+// The tool's own version, printed by --version.
+extern const char kToolVersion[];
 
 } // namespace pack

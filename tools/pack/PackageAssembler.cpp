@@ -1,6 +1,7 @@
 #include "PackageAssembler.h"
 
 #include "package/InfoBlock.h"
+#include "package/PackageIntegrity.h"
 #include "package/PackageLocator.h"
 
 namespace pack {
@@ -54,7 +55,22 @@ bool WritePackage(std::FILE* out, const PackageParts& parts, std::string& error)
         block.texts[i] = parts.texts[i];
     block.spare1 = kSpare1;
     block.spare2 = kSpare2;
+    if (parts.integritySums) {
+        package::IntegrityRecord sums;
+        sums.backgroundCrc = package::Crc32(parts.background.data(), parts.background.size());
+        for (const std::vector<uint8_t>& chunk : parts.chunks)
+            sums.chunkCrcs.push_back(package::Crc32(chunk.data(), chunk.size()));
+        block.trailing = sums.Serialize();
+    }
     const std::vector<uint8_t> info = block.Serialize();
+    if (parts.integritySums && info.size() > package::kInfoBlockReadSize) {
+        const size_t sums = package::IntegrityRecord::SerializedSize(parts.chunks.size());
+        error = "the info block with its integrity sums takes " + std::to_string(info.size()) + " bytes (" +
+                std::to_string(sums) + " of them the sums of " + std::to_string(parts.chunks.size()) +
+                " chunks), more than the " + std::to_string(package::kInfoBlockReadSize) +
+                " the installer reads: use fewer chunks or shorter texts";
+        return false;
+    }
     if (info.size() > package::kInfoBlockReadSize) {
         error = "the info block takes " + std::to_string(info.size()) + " bytes, more than the " +
                 std::to_string(package::kInfoBlockReadSize) + " the installer reads: use fewer chunks or shorter texts";

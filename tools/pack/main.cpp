@@ -1,5 +1,7 @@
 // mkinstaller: makes, lists and unpacks one-click installers.
 
+#include "common/FileSystem.h"
+#include "package/PackageIntegrity.h"
 #include "tools/pack/CommandLine.h"
 #include "tools/pack/PackageListing.h"
 #include "tools/pack/PackageWriter.h"
@@ -69,6 +71,30 @@ int Pack(const pack::CommandLine& command)
     return kExitOk;
 }
 
+// Checks an installer without installing it: one line per finding, then the verdict.
+int Verify(const pack::CommandLine& command)
+{
+    std::string ansiPath;
+    if (!files::NativeToAnsiPath(command.installerPath, ansiPath)) {
+        std::fprintf(stderr, "mkinstaller: %s cannot be named in the installer's code page\n",
+                     command.installerPath.c_str());
+        return kExitFailed;
+    }
+    std::vector<std::string> lines;
+    const bool sound = package::VerifyInstallerFile(ansiPath.c_str(), lines);
+    if (!command.quiet) {
+        for (const std::string& line : lines)
+            std::printf("%s\n", line.c_str());
+    }
+    if (!sound) {
+        std::fprintf(stderr, "mkinstaller: %s is damaged\n", command.installerPath.c_str());
+        return kExitFailed;
+    }
+    if (!command.quiet)
+        std::printf("%s: ok\n", command.installerPath.c_str());
+    return kExitOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,6 +109,11 @@ int main(int argc, char** argv)
     case pack::Command::Help:
         std::fputs(pack::kUsage, stdout);
         return kExitOk;
+    case pack::Command::Version:
+        std::printf("%s\n", pack::kToolVersion);
+        return kExitOk;
+    case pack::Command::Verify:
+        return Verify(command);
     case pack::Command::List:
         if (!pack::ListInstaller(command.installerPath, stdout, error)) {
             std::fprintf(stderr, "mkinstaller: %s\n", error.c_str());

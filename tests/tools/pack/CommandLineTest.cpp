@@ -80,6 +80,14 @@ TEST(CommandLine, nonsense_is_refused_with_a_reason)
         { { "--list" }, "--list takes one installer file" },
         { { "--extract", "setup.exe" }, "--extract takes an installer file and a folder" },
         { { "--product-name" }, "--product-name needs a value" },
+        { Base({ "--end-marker=yes" }), "--end-marker takes no value" },
+        { Base({ "--level=" }), "--level takes a number" },
+        { { "--list", "--level", "5", "setup.exe" }, "--level does not apply to --list" },
+        { { "--verify", "setup.exe", "-o", "x.exe" }, "-o does not apply to --verify" },
+        { { "--extract", "setup.exe", "out", "--no-start-server" }, "--no-start-server does not apply to --extract" },
+        { { "--list", "-q", "setup.exe" }, "-q does not apply to --list" },
+        { { "--list", "--verify", "setup.exe" }, "cannot be combined" },
+        { { "--verify" }, "--verify takes one installer file" },
     };
     for (const auto& c : cases) {
         CommandLine line;
@@ -99,4 +107,52 @@ TEST(CommandLine, list_and_extract_take_their_files)
     EXPECT_EQ(line.extractFolder, "out");
     ASSERT_TRUE(ParseCommandLine({ "--help" }, line, error));
     EXPECT_EQ(line.command, pack::Command::Help);
+}
+
+TEST(CommandLine, values_after_equals_and_positional_arguments_after_double_dash)
+{
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({ "--product-name=收银", "--stub=stub.exe", "--output=a=b.exe", "--level=3",
+                                   "--product-version", "2.1", "--", "--odd-folder" },
+                                 line, error))
+        << error;
+    EXPECT_EQ(line.writer.texts[static_cast<int>(InfoText::ProductName)], "收银");
+    EXPECT_EQ(line.writer.outputPath, "a=b.exe");
+    EXPECT_EQ(line.writer.lzma.level, 3);
+    EXPECT_EQ(line.writer.texts[static_cast<int>(InfoText::Version)], "2.1");
+    EXPECT_EQ(line.writer.productFolder, "--odd-folder");
+}
+
+TEST(CommandLine, flag_switches_clear_their_bit_whatever_the_order)
+{
+    const struct {
+        std::vector<std::string> extra;
+        int32_t flags;
+    } cases[] = {
+        { {}, 3 },
+        { { "--no-server-shortcut" }, 2 },
+        { { "--no-start-server" }, 1 },
+        { { "--no-start-server", "--flags", "3" }, 1 },
+        { { "--no-server-shortcut", "--no-start-server" }, 0 },
+    };
+    for (const auto& c : cases) {
+        CommandLine line;
+        std::string error;
+        ASSERT_TRUE(ParseCommandLine(Base(c.extra), line, error)) << error;
+        EXPECT_EQ(line.writer.postInstallFlags, c.flags) << c.extra.size();
+    }
+}
+
+TEST(CommandLine, version_verify_and_quiet_extract)
+{
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine({ "--version" }, line, error));
+    EXPECT_EQ(line.command, pack::Command::Version);
+    ASSERT_TRUE(ParseCommandLine({ "--verify", "setup.exe" }, line, error)) << error;
+    EXPECT_EQ(line.command, pack::Command::Verify);
+    EXPECT_EQ(line.installerPath, "setup.exe");
+    ASSERT_TRUE(ParseCommandLine({ "-q", "--extract", "setup.exe", "out" }, line, error)) << error;
+    EXPECT_TRUE(line.quiet);
 }

@@ -13,7 +13,7 @@ printf 'server' > "$work/src/收银/收银服务器.exe"
 head -c 200000 /dev/urandom > "$work/src/收银/jars/RkServer_1.jar"
 head -c 89 /dev/zero > "$work/stub.exe"
 
-"$mkinstaller" --product-name 收银 --publisher 商户 --licence-url http://x/ --version 1.0 --chunks 2 \
+"$mkinstaller" --product-name 收银 --publisher 商户 --licence-url http://x/ --product-version 1.0 --chunks=2 \
   --stub "$work/stub.exe" -o "$work/setup.exe" "$work/src" > "$work/pack.log"
 grep -q 'setup.exe: 4 files, 3 folders' "$work/pack.log" || { cat "$work/pack.log"; exit 1; }
 
@@ -26,6 +26,18 @@ grep -q '^chunks           2, from offset 89$' "$work/list.txt"
 "$mkinstaller" --extract "$work/setup.exe" "$work/out" > /dev/null
 diff -r "$work/src" "$work/out"
 
+# --verify passes the installer and finds one flipped byte inside a chunk (the first chunk starts
+# at offset 89 here, right after the stub).
+"$mkinstaller" --verify "$work/setup.exe" > "$work/verify.txt"
+grep -q '^chunk 2 of 2: .* CRC-32 [0-9A-F]* ok, decodes$' "$work/verify.txt" || { cat "$work/verify.txt"; exit 1; }
+cp "$work/setup.exe" "$work/flipped.exe"
+printf '\xA5' | dd of="$work/flipped.exe" bs=1 seek=200 conv=notrunc status=none
+set +e
+"$mkinstaller" --verify "$work/flipped.exe" > "$work/verify.txt" 2>&1; [ $? -eq 1 ] || { cat "$work/verify.txt"; exit 1; }
+set -e
+grep -q '^chunk 1 of 2: .* CRC-32 mismatch$' "$work/verify.txt" || { cat "$work/verify.txt"; exit 1; }
+"$mkinstaller" --version | grep -q '^mkinstaller [0-9]'
+
 # Bad usage exits with 2, failures with 1, and a failure leaves no output behind.
 set +e
 "$mkinstaller" --no-such-option 2>/dev/null; [ $? -eq 2 ] || exit 1
@@ -35,4 +47,5 @@ head -c 88 /dev/zero > "$work/short.exe"
 grep -q 'shorter than 89 bytes' "$work/err.txt"
 [ ! -e "$work/bad.exe" ] || exit 1
 "$mkinstaller" --list "$work/short.exe" 2>/dev/null; [ $? -eq 1 ] || exit 1
+"$mkinstaller" --list --level 5 "$work/setup.exe" 2>/dev/null; [ $? -eq 2 ] || exit 1
 echo "command line round trip: ok"

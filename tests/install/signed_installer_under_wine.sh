@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Signing keeps the integrity check working: an installer signed with osslsigncode and a throw-away
+# certificate installs silently under Wine, passes mkinstaller --verify, and a copy with one byte
+# flipped inside a chunk is refused as damaged (exit code 2) with nothing written.
+set -euo pipefail
+wine_run=$1 mkinstaller=$2 stub=$3 stand_in=$4 osslsigncode=$5
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../../scripts/wine-env.sh"
+work=$(mktemp -d /tmp/pos-signed-XXXXXX)
+product="收银签名$$"
+uninstall="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product"
+cleanup() {
+  "$wine_run" reg delete "$uninstall" /f /reg:32 >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/$product" \
+         "$HOME/Desktop/$product.lnk" "$HOME/Desktop/${product}服务器.lnk" "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAILED: $*"; exit 1; }
+
+mkdir -p "$work/src/jars"
+cp "$stand_in" "$work/src/$product.exe"
+cp "$stand_in" "$work/src/${product}服务器.exe"
+head -c 80000 /dev/urandom > "$work/src/jars/RkServer_1.jar"
+"$wine_run" "$mkinstaller" -q --product-name "$product" --no-start-server --chunks 2 --level 1 \
+  --stub "Z:$stub" -o "Z:$work/setup.exe" "Z:$work/src"
+
+# A throw-away certificate, made here, and an Authenticode signature appended to the installer.
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/key.pem" -out "$work/cert.pem" -days 2 \
+  -subj "/CN=POS installer test" > /dev/null 2>&1
+"$osslsigncode" sign -certs "$work/cert.pem" -key "$work/key.pem" -n "POS installer test" \
+  -in "$work/setup.exe" -out "$work/signed.exe" > /dev/null
+"$osslsigncode" verify -CAfile "$work/cert.pem" "$work/signed.exe" > "$work/verify.txt" 2>&1 ||
+  { cat "$work/verify.txt"; fail "the signature does not verify"; }
+[ "$(stat -c %s "$work/signed.exe")" -gt "$(stat -c %s "$work/setup.exe")" ] || fail "nothing was appended"
+
+"$wine_run" "$mkinstaller" --verify "Z:$work/signed.exe" > "$work/check.txt" || { cat "$work/check.txt"; fail "--verify"; }
+
+set +e
+"$wine_run" "$work/signed.exe" /S /LOG="Z:$work/signed.log" /D=Z:$work/Shop > /dev/null 2>&1; code=$?
+set -e
+[ "$code" -eq 0 ] || { cat "$work/signed.log"; fail "signed installer: exit $code"; }
+diff -r "$work/src" "$work/Shop/$product" || fail "installed tree differs"
+
+# One flipped byte inside the first chunk of a signed copy.
+be32() { od -An -tu1 -j"$2" -N4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'; }
+cp "$work/signed.exe" "$work/flipped.exe"
+first=$(be32 "$work/flipped.exe" "$(be32 "$work/flipped.exe" 80)")
+printf '\x33' | dd of="$work/flipped.exe" bs=1 seek=$((first + 100)) conv=notrunc status=none
+cmp -s "$work/signed.exe" "$work/flipped.exe" && fail "the byte did not change"
+set +e
+"$wine_run" "$work/flipped.exe" /S /LOG="Z:$work/flipped.log" /D=Z:$work/Flipped > /dev/null 2>&1; code=$?
+"$wine_run" "$mkinstaller" --verify "Z:$work/flipped.exe" > "$work/check.txt" 2>&1; verify=$?
+set -e
+[ "$code" -eq 2 ] || { cat "$work/flipped.log"; fail "flipped copy: exit $code"; }
+[ -e "$work/Flipped" ] && fail "the damaged copy wrote something"
+grep -q "CRC-32 mismatch" "$work/flipped.log" || fail "no mismatch in the log"
+[ "$verify" -eq 1 ] || fail "--verify passed the damaged copy"
+echo "signed installer under Wine: ok"
