@@ -372,3 +372,60 @@ TEST(Separator, a_preview_drag_paints_a_dark_band_over_the_window)
     window.Pump();
     EXPECT_EQ(top->GetPos(), CUIRect(0, 0, 600, 152));
 }
+
+namespace {
+
+class RecordingLayout : public CVerticalLayoutUI {
+public:
+    void HandleEvent(UIEvent& event) override
+    {
+        handled.push_back(event.type);
+        CVerticalLayoutUI::HandleEvent(event);
+    }
+    std::vector<uint32_t> handled;
+};
+
+} // namespace
+
+TEST(Container, a_mouseless_container_hands_mouse_events_to_its_parent_and_keeps_the_others)
+{
+    RecordingLayout parent;
+    auto* inner = new RecordingLayout;
+    inner->SetAttribute("mouse", "false");
+    parent.Add(inner);
+    Attach(parent);
+    for (const uint32_t type : { uint32_t(EventButtonDown), uint32_t(EventScrollWheel), uint32_t(EventKeyDown) }) {
+        UIEvent event;
+        event.type = type;
+        inner->HandleEvent(event);
+    }
+    // The key travels up too, but only after the container has looked at it itself.
+    EXPECT_EQ(parent.handled, (std::vector<uint32_t> { EventButtonDown, EventScrollWheel, EventKeyDown }));
+    UIEvent focus;
+    focus.type = EventSetFocus;
+    inner->HandleEvent(focus);
+    EXPECT_TRUE(inner->IsFocused());
+    EXPECT_EQ(parent.handled.size(), 3u); // focus events stop at the container
+}
+
+TEST(Scrolling, the_wheel_scrolls_by_a_line_of_the_default_font)
+{
+    ManagedWindow window;
+    auto* list = new CVerticalLayoutUI;
+    list->SetAttribute("vscrollbar", "true");
+    auto* row = Sized(new CControlUI, R"(height="1000")");
+    list->Add(row);
+    window.Attach(list);
+    ASSERT_TRUE(list->GetVerticalScrollBar()->IsVisible());
+    const int line = window.Manager().GetDefaultFontInfo()->metrics.tmHeight + 8;
+    UIEvent wheel;
+    wheel.type = EventScrollWheel;
+    wheel.wParam = 1; // toward the user
+    list->DispatchEvent(wheel);
+    EXPECT_EQ(row->GetPos().top, -line);
+    wheel.wParam = 0;
+    list->DispatchEvent(wheel);
+    list->DispatchEvent(wheel);
+    EXPECT_EQ(row->GetPos().top, 0); // never above the top
+    EXPECT_EQ(list->GetContentRect(), CUIRect(0, 0, 600 - 16, 400 + list->GetScrollRange().cy));
+}
