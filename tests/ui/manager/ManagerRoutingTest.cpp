@@ -586,21 +586,11 @@ TEST(ManagerLoop, the_loop_offers_queued_messages_to_the_manager_and_typed_chine
     ASSERT_EQ(test.manager.GetFocus(), a);
 
     ::PostMessageA(test.window, WM_KEYDOWN, VK_TAB, 0); // taken by the manager before dispatch
-    // Typed as a Unicode character, the way an input method delivers it: U+4E2D, GBK D6 D0.
-    ::SetForegroundWindow(test.window);
-    ::SetFocus(test.window);
-    INPUT typed[2] {};
-    for (INPUT& input : typed) {
-        input.type = INPUT_KEYBOARD;
-        input.ki.wScan = 0x4E2D;
-        input.ki.dwFlags = KEYEVENTF_UNICODE;
-    }
-    typed[1].ki.dwFlags |= KEYEVENTF_KEYUP;
-    ASSERT_EQ(::SendInput(2, typed, sizeof(INPUT)), 2u);
-    // Timer messages come after input: the loop ends once the typed character has been through.
-    const UINT_PTR quit = ::SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR, DWORD) { ::PostQuitMessage(0); });
+    // Typed as a Unicode character, the way an input method hands it over: a packet key whose
+    // character (U+4E2D, GBK D6 D0) the loop's translation turns into a character message.
+    ::PostMessageW(test.window, WM_KEYDOWN, VK_PACKET, MAKELPARAM(1, 0x4E2D));
+    ::PostQuitMessage(0);
     CUIManager::RunMessageLoop();
-    ::KillTimer(nullptr, quit);
 
     EXPECT_EQ(test.manager.GetFocus(), b);
     std::string characters;
