@@ -22,8 +22,13 @@ constexpr const char* kBindingProperty = "WndX";
 constexpr uint32_t kNoBackground = 0xFFFFFFFF;
 constexpr uint32_t kCaretColor = 0xFF000000;
 
-// The platform edit control's own procedure, taken once when the class is registered.
+// The platform edit control's own (Unicode) procedure, taken once when the class is registered.
+// The native window is a Unicode window: characters typed into it arrive whole, a Chinese character
+// as one wide character rather than two bytes that an ANSI edit procedure would read one by one.
+// Its text is still read and written in the ANSI code page (GetWindowTextA, SetWindowTextA).
 WNDPROC g_editProc = nullptr;
+constexpr const wchar_t* kClassNameW = L"EditWnd";
+constexpr const wchar_t* kSuperClassNameW = L"Edit";
 
 HINSTANCE ModuleInstance()
 {
@@ -38,16 +43,16 @@ bool CEditWnd::RegisterWindowClass()
     static bool registered = false;
     if (registered)
         return true;
-    WNDCLASSEXA info {};
+    WNDCLASSEXW info {};
     info.cbSize = sizeof info;
-    if (!::GetClassInfoExA(nullptr, kSuperClassName, &info) &&
-        !::GetClassInfoExA(ModuleInstance(), kSuperClassName, &info))
+    if (!::GetClassInfoExW(nullptr, kSuperClassNameW, &info) &&
+        !::GetClassInfoExW(ModuleInstance(), kSuperClassNameW, &info))
         return false;
     g_editProc = info.lpfnWndProc;
     info.lpfnWndProc = &CEditWnd::WindowProc;
     info.hInstance = ModuleInstance();
-    info.lpszClassName = kClassName;
-    registered = ::RegisterClassExA(&info) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    info.lpszClassName = kClassNameW;
+    registered = ::RegisterClassExW(&info) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
     return registered;
 }
 
@@ -55,14 +60,14 @@ LRESULT CALLBACK CEditWnd::WindowProc(HWND window, UINT message, WPARAM wParam, 
 {
     CEditWnd* self = nullptr;
     if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         self = static_cast<CEditWnd*>(create->lpCreateParams);
         ::SetPropA(window, kBindingProperty, self);
         self->m_window = window;
     } else {
         self = static_cast<CEditWnd*>(::GetPropA(window, kBindingProperty));
         if (message == WM_NCDESTROY && self) {
-            const LRESULT result = ::CallWindowProcA(g_editProc, window, message, wParam, lParam);
+            const LRESULT result = ::CallWindowProcW(g_editProc, window, message, wParam, lParam);
             ::RemovePropA(window, kBindingProperty);
             self->m_window = nullptr;
             self->OnFinalMessage(window);
@@ -71,7 +76,7 @@ LRESULT CALLBACK CEditWnd::WindowProc(HWND window, UINT message, WPARAM wParam, 
     }
     if (self)
         return self->HandleMessage(message, wParam, lParam);
-    return ::CallWindowProcA(g_editProc, window, message, wParam, lParam);
+    return ::CallWindowProcW(g_editProc, window, message, wParam, lParam);
 }
 
 bool CEditWnd::Init(CEditUI* owner)
@@ -88,7 +93,7 @@ bool CEditWnd::Init(CEditUI* owner)
     if (owner->m_passwordMode)
         style |= ES_PASSWORD;
     m_creating = true;
-    const HWND window = ::CreateWindowExA(0, kClassName, nullptr, style, rc.left, rc.top, rc.GetWidth(),
+    const HWND window = ::CreateWindowExW(0, kClassNameW, nullptr, style, rc.left, rc.top, rc.GetWidth(),
                                           rc.GetHeight(), manager->GetHostWindow(), nullptr, ModuleInstance(), this);
     m_creating = false;
     if (!window) {
@@ -174,7 +179,7 @@ CEditWnd::~CEditWnd()
 
 LRESULT CEditWnd::CallDefault(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return ::CallWindowProcA(g_editProc, m_window, message, wParam, lParam);
+    return ::CallWindowProcW(g_editProc, m_window, message, wParam, lParam);
 }
 
 CUIManager* CEditWnd::Manager() const { return m_owner ? m_owner->GetManager() : nullptr; }

@@ -1,0 +1,210 @@
+// The edit box in a real window with its real native edit window: opening on focus over the text
+// area, typing and "textchanged", Enter and "return", closing when the focus or the visibility goes,
+// password masks, the character limit, read-only and number-only, Chinese typed through the Unicode
+// loop arriving as GBK, and deleting an edit box whose native window is open.
+#include "ui/controls/CEditUI.h"
+
+#include "tests/ui/controls/ControlHost.h"
+#include "tests/util/TestSurface.h"
+#include "ui/controls/CButtonUI.h"
+
+#include <gtest/gtest.h>
+
+using namespace SkinUI;
+using testutil::ControlHost;
+using testutil::Gbk;
+
+namespace {
+
+class EditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_edit = new CEditUI;
+        m_edit->SetAttribute("font", "1");
+        m_host.Add(m_edit, "20,20,530,59"); // 510 x 39, as the installer's path box
+        m_other = m_host.Add(new CButtonUI, "20,100,120,130");
+    }
+    // A click into the edit box, as the user makes it.
+    void ClickIntoEdit()
+    {
+        m_host.Click(100, 40);
+        ASSERT_NE(m_edit->NativeWindow(), nullptr);
+        ASSERT_EQ(::GetFocus(), m_edit->NativeWindow());
+    }
+    std::string NativeText() const
+    {
+        char buffer[512] = {};
+        ::GetWindowTextA(m_edit->NativeWindow(), buffer, sizeof buffer);
+        return buffer;
+    }
+
+    ControlHost m_host;
+    CEditUI* m_edit = nullptr;
+    CButtonUI* m_other = nullptr;
+};
+
+} // namespace
+
+TEST_F(EditTest, focus_opens_the_native_window_over_the_text_area)
+{
+    EXPECT_EQ(m_edit->NativeWindow(), nullptr);
+    m_edit->SetText("C:\\Program Files\\");
+    ClickIntoEdit();
+    EXPECT_EQ(m_host.Manager().GetNativeWindowCount(), 1);
+    EXPECT_EQ(NativeText(), "C:\\Program Files\\");
+
+    // The text area (padding 4,3,4,3), centred vertically to the font's height.
+    RECT rect {};
+    ::GetWindowRect(m_edit->NativeWindow(), &rect);
+    ::MapWindowPoints(nullptr, m_host.Window(), reinterpret_cast<POINT*>(&rect), 2);
+    const int h = m_host.Manager().GetFontInfo(1)->metrics.tmHeight;
+    const int top = 23 + (33 - h) / 2;
+    EXPECT_EQ(CUIRect(rect), CUIRect(24, top, 526, top + h));
+    EXPECT_TRUE(::GetWindowLongA(m_edit->NativeWindow(), GWL_STYLE) & ES_AUTOHSCROLL);
+    EXPECT_EQ(m_edit->BehaviourFlags(), BehaviourTabStop | BehaviourSetCursor);
+}
+
+TEST_F(EditTest, typing_one_character_sends_one_textchanged_and_the_text_is_there_at_once)
+{
+    m_edit->SetText("ab");
+    ClickIntoEdit();
+    m_host.ClearReceived();
+    m_host.Type(L"c");
+    const auto changes = m_host.Received("textchanged");
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].sender, m_edit);
+    EXPECT_STREQ(m_edit->GetText().GetData(), "abc"); // the caret opened at the end
+}
+
+TEST_F(EditTest, enter_sends_return_and_inserts_nothing)
+{
+    m_edit->SetText("x");
+    ClickIntoEdit();
+    m_host.ClearReceived();
+    m_host.Key(VK_RETURN);
+    EXPECT_EQ(m_host.Received("return").size(), 1u);
+    EXPECT_TRUE(m_host.Received("textchanged").empty());
+    EXPECT_STREQ(m_edit->GetText().GetData(), "x");
+    EXPECT_NE(m_edit->NativeWindow(), nullptr);
+}
+
+TEST_F(EditTest, clicking_elsewhere_closes_the_native_window_and_keeps_the_text)
+{
+    ClickIntoEdit();
+    const HWND native = m_edit->NativeWindow();
+    m_host.Type(L"typed");
+    m_host.Click(70, 115);
+    EXPECT_EQ(m_edit->NativeWindow(), nullptr);
+    EXPECT_FALSE(::IsWindow(native));
+    EXPECT_EQ(m_host.Manager().GetNativeWindowCount(), 0);
+    EXPECT_EQ(m_host.Manager().GetFocus(), m_other);
+    EXPECT_STREQ(m_edit->GetText().GetData(), "typed");
+
+    testutil::TestSurface surface(ControlHost::kWidth, ControlHost::kHeight);
+    m_edit->Paint(surface.dc(), CUIRect(0, 0, ControlHost::kWidth, ControlHost::kHeight));
+    EXPECT_GT(surface.Painted(24, 23, 526, 56), 0); // the idle edit box paints the text itself
+}
+
+TEST_F(EditTest, hiding_the_edit_box_closes_the_native_window)
+{
+    ClickIntoEdit();
+    m_edit->SetVisible(false);
+    m_host.Pump();
+    EXPECT_EQ(m_edit->NativeWindow(), nullptr);
+}
+
+TEST_F(EditTest, password_mode_shows_one_mask_per_character)
+{
+    m_edit->SetAttribute("password", "true");
+    m_edit->SetText(Gbk("ab中文").c_str());
+    EXPECT_STREQ(m_edit->GetShownText().GetData(), "****");
+    ClickIntoEdit();
+    EXPECT_TRUE(::GetWindowLongA(m_edit->NativeWindow(), GWL_STYLE) & ES_PASSWORD);
+    EXPECT_EQ(::SendMessageA(m_edit->NativeWindow(), EM_GETPASSWORDCHAR, 0, 0), '*');
+    EXPECT_EQ(NativeText(), Gbk("ab中文"));
+}
+
+TEST_F(EditTest, maxchar_ten_refuses_the_eleventh_character)
+{
+    m_edit->SetAttribute("maxchar", "10");
+    ClickIntoEdit();
+    m_host.Type(L"0123456789X");
+    EXPECT_STREQ(m_edit->GetText().GetData(), "0123456789");
+}
+
+TEST_F(EditTest, chinese_typed_through_the_unicode_loop_arrives_as_gbk)
+{
+    ClickIntoEdit();
+    m_host.Type(L"收银系统");
+    EXPECT_EQ(std::string(m_edit->GetText().GetData()), Gbk("收银系统"));
+}
+
+TEST_F(EditTest, a_read_only_edit_box_refuses_typing)
+{
+    m_edit->SetText("fixed");
+    m_edit->SetAttribute("readonly", "true");
+    ClickIntoEdit();
+    m_host.Type(L"zz");
+    EXPECT_STREQ(m_edit->GetText().GetData(), "fixed");
+    EXPECT_TRUE(m_host.Received("textchanged").empty());
+    m_edit->SetReadOnly(false);
+    m_host.Type(L"z");
+    EXPECT_STREQ(m_edit->GetText().GetData(), "fixedz");
+}
+
+TEST_F(EditTest, number_only_adds_the_platform_style_to_the_next_native_window)
+{
+    m_edit->SetAttribute("numberonly", "true");
+    EXPECT_EQ(m_edit->GetExtraStyle(), CEditUI::kNumberOnlyStyle);
+    ClickIntoEdit();
+    EXPECT_TRUE(::GetWindowLongA(m_edit->NativeWindow(), GWL_STYLE) & ES_NUMBER);
+}
+
+TEST_F(EditTest, select_all_on_focus_selects_the_whole_text)
+{
+    m_edit->SetText("hello");
+    m_edit->SetAttribute("autoselall", "true");
+    ClickIntoEdit();
+    DWORD start = 0, end = 0;
+    ::SendMessageA(m_edit->NativeWindow(), EM_GETSEL, WPARAM(&start), LPARAM(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 5u);
+}
+
+TEST_F(EditTest, a_disabled_edit_box_never_opens)
+{
+    m_edit->SetEnabled(false);
+    EXPECT_EQ(m_edit->BehaviourFlags(), 0u);
+    m_host.Click(100, 40);
+    EXPECT_EQ(m_edit->NativeWindow(), nullptr);
+    UIEvent event;
+    event.type = EventSetFocus;
+    m_edit->DispatchEvent(event);
+    EXPECT_EQ(m_edit->NativeWindow(), nullptr);
+}
+
+TEST_F(EditTest, deleting_an_edit_box_with_an_open_native_window_closes_it_first)
+{
+    ClickIntoEdit();
+    const HWND native = m_edit->NativeWindow();
+    ASSERT_TRUE(m_host.Manager().GetFocus() == m_edit);
+    // Out of its container without a deletion, then deleted here at once.
+    auto* root = static_cast<CContainerUI*>(m_edit->GetParent()->FindInterface("Container"));
+    ASSERT_NE(root, nullptr);
+    root->SetOwnsChildren(false);
+    root->Remove(m_edit);
+    root->SetOwnsChildren(true);
+    delete m_edit;
+    EXPECT_FALSE(::IsWindow(native));
+    EXPECT_EQ(m_host.Manager().GetNativeWindowCount(), 0);
+    m_host.Pump();
+}
+
+TEST_F(EditTest, set_text_reaches_an_open_native_window)
+{
+    ClickIntoEdit();
+    m_edit->SetText("new");
+    EXPECT_EQ(NativeText(), "new");
+    EXPECT_STREQ(m_edit->GetText().GetData(), "new");
+}
