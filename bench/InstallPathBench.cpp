@@ -1,15 +1,21 @@
-// Times the installer's own path over a real installer file: load every chunk, then per chunk
-// decode and unpack, as the install job does. Prints MB/s of decoded output for each step, the
-// time of each chunk's decoding (how even the chunking is) and the process's peak memory.
+// Times the installer's own path over a real installer file, the way the install job runs it:
 //
-//   install_path_bench SETUP.exe TARGET_FOLDER
+//   install_path_bench SETUP.exe TARGET_FOLDER [parallel [THREADS] | sequential]
+//
+// parallel (the default): package::ExtractChunks, chunks decoded on worker threads and streamed
+// into the files. sequential: every chunk loaded, then decoded and unpacked one after another (the
+// path as it was), with each chunk's decoding time, which shows how even the chunking is. Prints
+// the wall time, MB/s of unpacked output and the process's peak memory.
 #include "common/FileSystem.h"
 #include "package/ChunkDecompressor.h"
+#include "package/ChunkExtractor.h"
+#include "package/PackageFile.h"
 #include "package/PackageReader.h"
 #include "package/RecordUnpacker.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -45,8 +51,9 @@ double PeakMegabytes()
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: install_path_bench SETUP.exe TARGET_FOLDER\n");
+    const std::string mode = argc > 3 ? argv[3] : "parallel";
+    if (argc < 3 || (mode != "parallel" && mode != "sequential")) {
+        std::fprintf(stderr, "usage: install_path_bench SETUP.exe TARGET_FOLDER [parallel [THREADS] | sequential]\n");
         return 2;
     }
     std::string installer, target;
@@ -60,6 +67,30 @@ int main(int argc, char** argv)
         "/dev/null",
 #endif
         "w", stdout); // the unpacker's diagnostic lines
+
+    if (mode == "parallel") {
+        const auto begin = std::chrono::steady_clock::now();
+        std::unique_ptr<package::PackageFile> package = package::PackageFile::Open(installer.c_str());
+        if (!package) {
+            std::fprintf(stderr, "damaged installer\n");
+            return 1;
+        }
+        package::ExtractOptions options;
+        options.threads = argc > 4 ? unsigned(std::atoi(argv[4])) : 0;
+        package::ProgressBarSink progress(nullptr);
+        const package::ExtractOutcome outcome = package::ExtractChunks(*package, target.c_str(), true, progress, options);
+        const double seconds = Seconds(begin);
+        if (outcome.code != package::kExtractOk) {
+            std::fprintf(stderr, "chunk %d failed (%d) %s\n", outcome.failedChunk, outcome.code, outcome.failedPath.c_str());
+            return 1;
+        }
+        const double megabytes = double(package->Locator().totalUnpacked) / 1e6;
+        std::fprintf(stderr, "chunks %d, unpacked %.1f MB, %s chunks\n", package->ChunkCount(), megabytes,
+                     package->ChunksAreIndependent() ? "independent" : "ordered");
+        std::fprintf(stderr, "extract %6.2f s  %6.1f MB/s\n", seconds, megabytes / seconds);
+        std::fprintf(stderr, "peak memory %.0f MB\n", PeakMegabytes());
+        return 0;
+    }
 
     auto start = std::chrono::steady_clock::now();
     int32_t count = 0, total = 0, flags = 0;

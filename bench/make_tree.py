@@ -1,16 +1,25 @@
 #!/usr/bin/env python3
-"""Builds a benchmark product tree of about 200 MB from files already on this machine: shared
-libraries and programs, compressed files (gz, xz, png, jar, zip) and text (documentation,
-headers). Copies only regular files, skips names that would collide on Windows (letter case) or
-that GBK cannot hold, and stops each kind at its share of the total."""
-import os, shutil, sys
+"""Builds the reference product tree of the install benchmark from files already on this machine:
+about 208 MB in about 2,900 files, laid out like a point-of-sale product - a Java runtime whose
+largest file is a 72.5 MB runtime image, jars, shared libraries, images, web files and documents.
+Copies only regular files, skips names that would collide on Windows (letter case) or that GBK
+cannot hold, and stops each kind at its share of the bytes and of the files.
+
+    python3 bench/make_tree.py TARGET [TOTAL_BYTES]"""
+import glob, os, shutil, sys
 
 target = sys.argv[1]
-budget = int(sys.argv[2]) if len(sys.argv) > 2 else 200_000_000
+budget = int(sys.argv[2]) if len(sys.argv) > 2 else 208_000_000
+runtime_image = 72_500_000
+
+# (folder in the product, source roots, wanted, share of the bytes beside the runtime image, files)
 kinds = [
-    ("binaries", ["/usr/lib/x86_64-linux-gnu", "/usr/bin", "/usr/libexec"], lambda n: n.endswith(".so") or ".so." in n or "." not in n, 0.35),
-    ("compressed", ["/usr/share", "/usr/lib"], lambda n: n.endswith((".gz", ".xz", ".png", ".jar", ".zip", ".jpg", ".bz2")), 0.30),
-    ("text", ["/usr/include", "/usr/share/doc", "/usr/share/perl", "/usr/lib/python3"], lambda n: n.endswith((".h", ".txt", ".py", ".pm", ".html", ".md", ".xml", ".hpp", "copyright")), 0.35),
+    ("jre7", sorted(glob.glob("/usr/lib/jvm/java-17-openjdk-amd64")), lambda n: n != "modules", 0.12, 320),
+    ("jars", ["/usr/share/java", "/usr/lib/jvm", "/usr/share/maven-repo", "/usr/lib/google-cloud-sdk"], lambda n: n.endswith(".jar"), 0.22, 260),
+    ("lib", ["/usr/lib/x86_64-linux-gnu"], lambda n: n.endswith(".so") or ".so." in n, 0.26, 420),
+    ("images", ["/usr/share"], lambda n: n.endswith((".png", ".jpg", ".gif", ".ico")), 0.06, 1200),
+    ("web", ["/usr/share/doc", "/usr/share/javascript", "/usr/lib/python3", "/usr/share"], lambda n: n.endswith((".html", ".js", ".css", ".xml", ".json")), 0.14, 800),
+    ("docs", ["/usr/share/doc", "/usr/share/common-licenses", "/usr/include"], lambda n: n.endswith((".txt", ".md", ".h", "copyright", ".gz")), 0.20, 800),
 ]
 
 def gbk_ok(name):
@@ -21,34 +30,48 @@ def gbk_ok(name):
         return False
 
 shutil.rmtree(target, ignore_errors=True)
-for kind, roots, wanted, share in kinds:
-    limit = int(budget * share)
-    used = 0
-    seen = set()
+os.makedirs(os.path.join(target, "jre7", "lib"))
+# The runtime image: the start of a real one, so it compresses as such a file does.
+modules = sorted(glob.glob("/usr/lib/jvm/*/lib/modules"))
+with open(os.path.join(target, "jre7", "lib", "modules"), "wb") as out:
+    left = runtime_image
+    for source in modules:
+        with open(source, "rb") as f:
+            while left > 0:
+                block = f.read(min(left, 1 << 20))
+                if not block:
+                    break
+                out.write(block)
+                left -= len(block)
+rest = budget - runtime_image
+seen = set()
+for kind, roots, wanted, share, max_files in kinds:
+    limit = int(rest * share)
+    used = files = 0
     for root in roots:
         for folder, dirs, names in os.walk(root):
             dirs.sort()
             for name in sorted(names):
-                if used >= limit:
+                if used >= limit or files >= max_files:
                     break
                 src = os.path.join(folder, name)
                 if not wanted(name) or os.path.islink(src) or not os.path.isfile(src) or not gbk_ok(src):
                     continue
                 size = os.path.getsize(src)
-                if size == 0 or size > 20_000_000:
+                if size == 0 or size > min(20_000_000, limit - used + 100_000):
                     continue
-                rel = os.path.join(kind, os.path.relpath(src, "/"))
+                rel = os.path.join(kind, os.path.relpath(src, root if kind == "jre7" else "/"))
+                # Names and folders must not collide by case.
                 key = rel.lower()
-                if key in seen or any(p.lower() != p and p.lower() in seen for p in [rel]):
+                if key in seen:
                     continue
                 seen.add(key)
-                # Folders must not collide by case either.
-                parts = rel.split(os.sep)
-                dst = os.path.join(target, *parts)
+                dst = os.path.join(target, rel)
                 os.makedirs(os.path.dirname(dst), exist_ok=True)
                 try:
                     shutil.copyfile(src, dst)
                 except OSError:
                     continue
                 used += size
-    print(f"{kind}: {used / 1e6:.1f} MB")
+                files += 1
+    print(f"{kind}: {used / 1e6:.1f} MB in {files} files")

@@ -26,11 +26,18 @@ bool Widen(const char* ansi, wchar_t (&wide)[kWidePathSize])
     return ::MultiByteToWideChar(CP_ACP, 0, ansi, -1, wide, kWidePathSize) > 0;
 }
 
-HANDLE CreateForWriting(const wchar_t* path, DWORD disposition)
+HANDLE CreateForWriting(const wchar_t* path, DWORD disposition, DWORD share = 0)
 {
     // The reparse point itself is opened, never what it points at.
-    return ::CreateFileW(path, GENERIC_WRITE, 0, nullptr, disposition,
+    return ::CreateFileW(path, GENERIC_WRITE, share, nullptr, disposition,
                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+bool IsReparsePoint(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION information {};
+    return ::GetFileInformationByHandle(handle, &information) &&
+           (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 } // namespace
@@ -54,15 +61,35 @@ bool OutputFile::Create(const char* ansiPath)
     HANDLE handle = CreateForWriting(wide, CREATE_ALWAYS);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
-    BY_HANDLE_FILE_INFORMATION information {};
-    if (::GetFileInformationByHandle(handle, &information) &&
-        (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    if (IsReparsePoint(handle)) {
         ::CloseHandle(handle);
         if (!::DeleteFileW(wide))
             return false;
         handle = CreateForWriting(wide, CREATE_NEW);
         if (handle == INVALID_HANDLE_VALUE)
             return false;
+    }
+    m_handle = handle;
+    return true;
+}
+
+bool OutputFile::OpenPart(const char* ansiPath, uint64_t wholeSize, uint64_t offset)
+{
+    Close();
+    wchar_t wide[kWidePathSize];
+    if (!Widen(ansiPath, wide))
+        return false;
+    HANDLE handle = CreateForWriting(wide, OPEN_ALWAYS, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER size {}, position {};
+    size.QuadPart = static_cast<LONGLONG>(wholeSize);
+    position.QuadPart = static_cast<LONGLONG>(offset);
+    // A link is never written through; the parts of one file are never links.
+    if (IsReparsePoint(handle) || !::SetFilePointerEx(handle, size, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle) ||
+        !::SetFilePointerEx(handle, position, nullptr, FILE_BEGIN)) {
+        ::CloseHandle(handle);
+        return false;
     }
     m_handle = handle;
     return true;
@@ -120,6 +147,23 @@ bool OutputFile::Create(const char* ansiPath)
         m_descriptor = ::open(linuxPath.c_str(), kFlags | O_EXCL, 0644);
     }
     return m_descriptor >= 0;
+}
+
+bool OutputFile::OpenPart(const char* ansiPath, uint64_t wholeSize, uint64_t offset)
+{
+    Close();
+    std::string linuxPath;
+    if (!ToLinuxPath(ansiPath, linuxPath) || linuxPath.empty())
+        return false;
+    m_descriptor = ::open(linuxPath.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (m_descriptor < 0)
+        return false;
+    if (::ftruncate(m_descriptor, static_cast<off_t>(wholeSize)) != 0 ||
+        ::lseek(m_descriptor, static_cast<off_t>(offset), SEEK_SET) < 0) {
+        Close();
+        return false;
+    }
+    return true;
 }
 
 bool OutputFile::Write(const uint8_t* data, size_t count)

@@ -23,6 +23,10 @@ public:
 
     // Creates the file, replacing a file of that name; false when it cannot be created.
     bool Create(const char* ansiPath);
+    // Opens the file for writing one part of it, creating it when missing: its size is set to
+    // `wholeSize` and writing starts at `offset`. Other parts may be written at the same time
+    // through handles of their own.
+    bool OpenPart(const char* ansiPath, uint64_t wholeSize, uint64_t offset);
     // False when not all bytes could be written (a full disk).
     bool Write(const uint8_t* data, size_t count);
     // False when the last bytes could not be stored.

@@ -111,6 +111,16 @@ bool RecordUnpacker::BeginFile(std::string_view name, uint32_t)
     return true;
 }
 
+bool RecordUnpacker::BeginFilePart(std::string_view name, uint32_t wholeSize, uint32_t offset, uint32_t)
+{
+    if (!JoinName(name))
+        return false;
+    m_writing = m_mainPoint || !IsServerFileName(name);
+    if (m_writing && !m_file.OpenPart(m_path, wholeSize, offset))
+        return Fail();
+    return true;
+}
+
 bool RecordUnpacker::FileData(const uint8_t* data, size_t count)
 {
     if (!m_writing || m_file.Write(data, count))

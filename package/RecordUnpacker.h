@@ -37,6 +37,7 @@ public:
 
     bool Directory(std::string_view name) override;
     bool BeginFile(std::string_view name, uint32_t size) override;
+    bool BeginFilePart(std::string_view name, uint32_t wholeSize, uint32_t offset, uint32_t size) override;
     bool FileData(const uint8_t* data, size_t count) override;
     bool EndFile(uint64_t streamPosition) override;
 

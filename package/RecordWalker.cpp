@@ -6,6 +6,9 @@
 
 namespace package {
 
+// The marker the writer looks for in a stub (see RecordFormat.h); kept whole in the program.
+__attribute__((used)) const char kStubRecordFeatures[kStubRecordFeaturesSize] = "PosInstaller records: file-part";
+
 void RecordWalker::BeginField(Field field, size_t size)
 {
     m_field = field;
@@ -24,7 +27,8 @@ bool RecordWalker::FieldComplete()
             m_state = WalkState::Ended;
             return false;
         }
-        if (m_type != static_cast<uint8_t>(RecordType::Directory) && m_type != static_cast<uint8_t>(RecordType::File)) {
+        if (m_type != static_cast<uint8_t>(RecordType::Directory) && m_type != static_cast<uint8_t>(RecordType::File) &&
+            m_type != static_cast<uint8_t>(RecordType::FilePart)) {
             // Streams end with their end record as the last byte; only there may another byte
             // still end one quietly. Anywhere else the chunk is damaged.
             m_strayType = m_type;
@@ -48,17 +52,25 @@ bool RecordWalker::FieldComplete()
             }
             return true;
         }
-        BeginField(Field::FileSize, kFileSizeFieldSize);
+        BeginField(Field::FileSize, m_type == static_cast<uint8_t>(RecordType::FilePart) ? 3 * kFileSizeFieldSize
+                                                                                         : kFileSizeFieldSize);
         return true;
-    case Field::FileSize:
-        m_dataLeft = bytes::ReadBE32(bytes);
+    case Field::FileSize: {
+        const bool part = m_type == static_cast<uint8_t>(RecordType::FilePart);
+        m_dataLeft = bytes::ReadBE32(bytes + (part ? 2 * kFileSizeFieldSize : 0));
         // The whole file must lie inside the stream: a record that runs past it is damage, and
-        // nothing of it is written.
-        if (m_dataLeft > m_length - m_position) {
+        // nothing of it is written. A part must lie inside its file.
+        const uint64_t whole = part ? bytes::ReadBE32(bytes) : m_dataLeft;
+        const uint64_t offset = part ? bytes::ReadBE32(bytes + kFileSizeFieldSize) : 0;
+        if (m_dataLeft > m_length - m_position || offset + m_dataLeft > whole) {
             m_state = WalkState::Damaged;
             return false;
         }
-        if (!m_handler.BeginFile(m_name, static_cast<uint32_t>(m_dataLeft))) {
+        const bool accepted = part ? m_handler.BeginFilePart(m_name, static_cast<uint32_t>(whole),
+                                                             static_cast<uint32_t>(offset),
+                                                             static_cast<uint32_t>(m_dataLeft))
+                                   : m_handler.BeginFile(m_name, static_cast<uint32_t>(m_dataLeft));
+        if (!accepted) {
             m_state = WalkState::Stopped;
             return false;
         }
@@ -71,6 +83,7 @@ bool RecordWalker::FieldComplete()
             }
         }
         return true;
+    }
     case Field::FileData:
         break;
     }

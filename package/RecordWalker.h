@@ -14,6 +14,8 @@ class RecordHandler {
 public:
     virtual bool Directory(std::string_view name) = 0;
     virtual bool BeginFile(std::string_view name, uint32_t size) = 0;
+    // A part of a file of `wholeSize` bytes: its data (`size` bytes) go at `offset`.
+    virtual bool BeginFilePart(std::string_view name, uint32_t wholeSize, uint32_t offset, uint32_t size) = 0;
     // A piece of the current file's data; pieces arrive in order and add up to its size.
     virtual bool FileData(const uint8_t* data, size_t count) = 0;
     // The file record is complete; `streamPosition` is the offset just past it.

@@ -3,43 +3,40 @@
 // Packed as the stub of a test installer, it shows that the locator, the appended package and the
 // program's own-path lookup work in a real Windows executable.
 #include "common/FileSystem.h"
-#include "package/ChunkDecompressor.h"
+#include "package/ChunkExtractor.h"
+#include "package/PackageFile.h"
 #include "package/PackageReader.h"
-#include "package/RecordUnpacker.h"
 
 #include <cstdio>
 #include <string>
 
 int main(int argc, char** argv)
 {
+    const std::string ownPath = files::OwnExecutablePath();
     PackageInfo info;
-    ReadPackageInfo(info, files::OwnExecutablePath().c_str());
+    ReadPackageInfo(info, ownPath.c_str());
     std::printf("product %s\n", info.productName.c_str());
     std::printf("background %d\n", info.backgroundSize);
 
-    int32_t count = 0, total = 0, flags = 0;
-    PayloadChunkList chunks = LoadPayloadChunks(count, total, flags);
-    if (!chunks) {
+    std::unique_ptr<package::PackageFile> package = package::PackageFile::Open(ownPath.c_str());
+    if (!package || info.productName.empty()) {
         std::printf("damaged\n");
         return 1;
     }
-    std::printf("chunks %d total %d flags %d\n", count, total, flags);
+    const package::PackageLocator& locator = package->Locator();
+    std::printf("chunks %d total %d flags %d\n", package->ChunkCount(), locator.totalUnpacked,
+                locator.postInstallFlags);
     if (argc < 2)
         return 0;
 
+    // The install job's own extraction: chunks decoded on worker threads, files written as they come.
     const std::string base = std::string(argv[1]) + "\\" + info.productName + "\\";
-    for (int32_t i = 0; i < count; ++i) {
-        const PayloadChunk& chunk = *chunks[static_cast<size_t>(i)];
-        std::unique_ptr<uint8_t[]> decoded = DecompressChunk(chunk.data.get(), chunk.size);
-        if (!decoded) {
-            std::printf("chunk %d cannot be decoded\n", i);
-            return 1;
-        }
-        const size_t size = static_cast<size_t>(ChunkUnpackedSize(chunk.data.get(), chunk.size));
-        if (UnpackRecords(decoded.get(), size, base.c_str(), true) != kUnpackOk) {
-            std::printf("chunk %d cannot be unpacked\n", i);
-            return 1;
-        }
+    package::ProgressBarSink progress(nullptr);
+    const package::ExtractOutcome outcome = package::ExtractChunks(*package, base.c_str(), true, progress);
+    if (outcome.code != package::kExtractOk) {
+        std::printf("chunk %d cannot be %s %s\n", outcome.failedChunk,
+                    outcome.code == package::kExtractDecodeFailed ? "decoded" : "unpacked", outcome.failedPath.c_str());
+        return 1;
     }
     std::printf("unpacked\n");
     return 0;

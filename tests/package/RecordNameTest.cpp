@@ -24,6 +24,16 @@ TEST(RecordName, names_that_could_leave_the_product_folder_are_refused)
         EXPECT_FALSE(IsSafeRecordName(name)) << name;
 }
 
+TEST(RecordName, device_names_are_refused_in_any_component)
+{
+    for (const std::string& name : std::vector<std::string> { "/COM1", "/nul", "/aux.txt", "/a/CON", "/Lpt9.log", "/prn.",
+                                    "/nul .txt", "/conin$", "/CONOUT$.x", "/a/com0/b" })
+        EXPECT_FALSE(IsSafeRecordName(name)) << name;
+    for (const std::string& name : std::vector<std::string> { "/console", "/COM10", "/comx", "/nul_", "/a.nul", "/LPT",
+                                    "/auxiliary.txt" })
+        EXPECT_TRUE(IsSafeRecordName(name)) << name;
+}
+
 TEST(RecordName, server_files_are_found_by_either_marker_case_sensitively)
 {
     EXPECT_TRUE(IsServerFileName("/jars/RkServer_1.2.jar"));

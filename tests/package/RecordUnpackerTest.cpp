@@ -183,7 +183,7 @@ TEST_F(RecordUnpackerTest, secondary_point_leaves_out_server_files_but_counts_th
 
 TEST_F(RecordUnpackerTest, unknown_type_as_the_last_byte_ends_the_stream_successfully)
 {
-    for (uint8_t type : { 0, 3, 9, 11, 255 }) {
+    for (uint8_t type : { 0, 4, 9, 11, 255 }) {
         std::vector<uint8_t> stream = Stream([](RecordStreamBuilder& b) { b.AddDirectory(""); });
         stream.push_back(type);
         EXPECT_EQ(Unpack(stream), kUnpackOk);
@@ -194,7 +194,7 @@ TEST_F(RecordUnpackerTest, unknown_type_as_the_last_byte_ends_the_stream_success
 
 TEST_F(RecordUnpackerTest, unknown_type_before_the_last_byte_is_a_damaged_chunk)
 {
-    for (uint8_t type : { 0, 3, 9, 11, 255 }) {
+    for (uint8_t type : { 0, 4, 9, 11, 255 }) {
         std::vector<uint8_t> stream = Stream([](RecordStreamBuilder& b) { b.AddDirectory(""); });
         stream.push_back(type);
         stream.insert(stream.end(), { 1, 0, 2, '/', 'x', 10 }); // never looked at

@@ -20,6 +20,11 @@ public:
     {
         return Add("file " + std::string(name) + " " + std::to_string(size) + ":");
     }
+    bool BeginFilePart(std::string_view name, uint32_t whole, uint32_t offset, uint32_t size) override
+    {
+        return Add("part " + std::string(name) + " " + std::to_string(whole) + "@" + std::to_string(offset) + " " +
+                   std::to_string(size) + ":");
+    }
     bool FileData(const uint8_t* data, size_t count) override
     {
         lines.back().append(reinterpret_cast<const char*>(data), count);

@@ -1,6 +1,7 @@
 #include "ChunkPlanner.h"
 
 #include "common/NativeFiles.h"
+#include "package/RecordFormat.h"
 #include "tools/pack/RecordStreamBuilder.h"
 
 #include <zlib.h>
@@ -37,14 +38,43 @@ double DeflateRatio(const std::vector<uint8_t>& sample)
 
 } // namespace
 
+size_t DefaultChunkCount(uint64_t treeBytes, unsigned packingThreads)
+{
+    const size_t byCores = std::max<size_t>(kTypicalTillThreads, packingThreads);
+    const size_t atMost = static_cast<size_t>(std::max<uint64_t>(1, treeBytes / kMinDefaultChunkBytes));
+    const size_t atLeast = static_cast<size_t>((treeBytes + kDefaultChunkBytes - 1) / kDefaultChunkBytes);
+    return std::max<size_t>(1, std::max(atLeast, std::min(byCores, atMost)));
+}
+
+std::vector<std::string> AncestorFolders(const std::string& recordName)
+{
+    std::vector<std::string> folders;
+    for (size_t slash = recordName.find('/', 1); slash != std::string::npos; slash = recordName.find('/', slash + 1))
+        folders.push_back(recordName.substr(0, slash));
+    return folders;
+}
+
 uint64_t RecordBytes(const SourceEntry& entry)
 {
-    return entry.isDirectory ? RecordStreamBuilder::DirectoryRecordSize(entry.recordName.size())
-                             : RecordStreamBuilder::FileRecordSize(entry.recordName.size()) + entry.size;
+    if (entry.isDirectory)
+        return RecordStreamBuilder::DirectoryRecordSize(entry.recordName.size());
+    return (entry.isPart ? package::FilePartRecordSize(entry.recordName.size())
+                         : RecordStreamBuilder::FileRecordSize(entry.recordName.size())) +
+           entry.size;
 }
 
 bool EstimateDecodeWork(const SourceEntry& file, double& cost)
 {
+    if (file.isPart) {
+        // A part weighs its share of the whole file.
+        SourceEntry whole = file;
+        whole.isPart = false;
+        whole.size = file.wholeSize;
+        if (!EstimateDecodeWork(whole, cost))
+            return false;
+        cost *= double(file.size) / double(file.wholeSize);
+        return true;
+    }
     cost = 0;
     if (file.size == 0)
         return true;
@@ -83,6 +113,10 @@ std::vector<ChunkPlan> PlanChunks(const std::vector<SourceEntry>& entries, const
     auto close = [&](size_t end) {
         current.endEntry = end;
         current.streamSize += kRootRecordBytes + kEndRecordBytes;
+        if (current.firstEntry < entries.size()) {
+            for (const std::string& folder : AncestorFolders(entries[current.firstEntry].recordName))
+                current.streamSize += RecordStreamBuilder::DirectoryRecordSize(folder.size());
+        }
         remaining -= current.work;
         plans.push_back(current);
         current = ChunkPlan {};

@@ -8,7 +8,7 @@
 namespace pack {
 
 // A run of consecutive source entries stored in one chunk (entry 0, the product folder, opens
-// every chunk and belongs to none).
+// every chunk and belongs to none; the folders above the run's first entry follow it).
 struct ChunkPlan {
     size_t firstEntry = 0;
     size_t endEntry = 0;  // one past the last
@@ -19,8 +19,18 @@ struct ChunkPlan {
 // Work of one output byte beside its compressed bytes (see EstimateDecodeWork).
 constexpr double kOutputByteWeight = 0.01;
 
-// Bytes of record stream a typical chunk holds when the user asks for no particular chunking.
+// Default chunking, when the user asks for none: enough chunks to keep every core busy both on
+// a typical till (8 threads) and on the packing machine, none larger than kDefaultChunkBytes
+// (which bounds the decoding memory per chunk), none smaller than kMinDefaultChunkBytes (tiny
+// chunks only cost compression).
 constexpr uint64_t kDefaultChunkBytes = 32ull << 20;
+constexpr uint64_t kMinDefaultChunkBytes = 1ull << 20;
+constexpr size_t kTypicalTillThreads = 8;
+size_t DefaultChunkCount(uint64_t treeBytes, unsigned packingThreads);
+
+// The folders above a record name, outermost first ("/a/b/c" gives "/a" and "/a/b"). Every chunk
+// repeats the records of the folders above its first entry, so it can be unpacked on its own.
+std::vector<std::string> AncestorFolders(const std::string& recordName);
 
 // Estimated decoding work of a file. LZMA's decoding time goes almost wholly with the compressed
 // bits (text decodes at about 70 MB/s of output, jars at a third of that or less), so a file

@@ -6,6 +6,9 @@
 #include "common/TextEncoding.h"
 #include "install/ProgressBar.h"
 #include "package/ChunkDecompressor.h"
+#include "package/ChunkExtractor.h"
+#include "package/PackageFile.h"
+#include "package/RecordWalker.h"
 #include "package/InfoBlock.h"
 #include "package/PackageLocator.h"
 #include "package/PackageReader.h"
@@ -42,40 +45,51 @@ bool ReadAt(std::FILE* file, long offset, uint8_t* buffer, size_t count, size_t&
     return true;
 }
 
-// Prints one decoded chunk's records; false when the stream is damaged.
+// Prints one decoded chunk's records as the installer's walker sees them.
+class RecordPrinter final : public package::RecordHandler {
+public:
+    explicit RecordPrinter(std::FILE* out) : m_out(out) {}
+    bool Directory(std::string_view name) override
+    {
+        std::fprintf(m_out, "    dir  %s/\n", Shown(std::string(name)).c_str());
+        return true;
+    }
+    bool BeginFile(std::string_view name, uint32_t size) override
+    {
+        std::fprintf(m_out, "    file %s  %u\n", Shown(std::string(name)).c_str(), size);
+        return true;
+    }
+    bool BeginFilePart(std::string_view name, uint32_t whole, uint32_t offset, uint32_t size) override
+    {
+        std::fprintf(m_out, "    part %s  %u at %u of %u\n", Shown(std::string(name)).c_str(), size, offset, whole);
+        return true;
+    }
+    bool FileData(const uint8_t*, size_t) override { return true; }
+    bool EndFile(uint64_t) override { return true; }
+
+private:
+    std::FILE* m_out;
+};
+
 bool ListRecords(const uint8_t* stream, size_t length, std::FILE* out)
 {
-    size_t pos = 0;
-    while (pos < length) {
-        const uint8_t type = stream[pos++];
-        if (type != static_cast<uint8_t>(RecordType::Directory) && type != static_cast<uint8_t>(RecordType::File)) {
-            if (type != static_cast<uint8_t>(RecordType::End))
-                std::fprintf(out, "    end (type %d)\n", type);
-            return true;
-        }
-        if (length - pos < 2)
-            return false;
-        const size_t nameLength = bytes::ReadBE16(stream + pos);
-        pos += 2;
-        if (length - pos < nameLength)
-            return false;
-        const std::string name(reinterpret_cast<const char*>(stream + pos), nameLength);
-        pos += nameLength;
-        if (type == static_cast<uint8_t>(RecordType::Directory)) {
-            std::fprintf(out, "    dir  %s/\n", Shown(name).c_str());
-            continue;
-        }
-        if (length - pos < 4)
-            return false;
-        const uint32_t size = bytes::ReadBE32(stream + pos);
-        pos += 4;
-        if (length - pos < size)
-            return false;
-        pos += size;
-        std::fprintf(out, "    file %s  %u\n", Shown(name).c_str(), size);
-    }
-    return false;
+    RecordPrinter printer(out);
+    int stray = -1;
+    const package::WalkState state = package::RecordWalker::WalkAll(stream, length, printer, &stray);
+    if (state == package::WalkState::Ended && stray >= 0)
+        std::fprintf(out, "    end (type %d)\n", stray);
+    return state == package::WalkState::Ended;
 }
+
+// Progress of an extraction on the terminal.
+class TerminalSink final : public package::ProgressSink {
+public:
+    explicit TerminalSink(TerminalProgressBar& bar) : m_bar(bar) {}
+    void Advance(int32_t units) override { m_bar.AdvanceProgress(units); }
+
+private:
+    TerminalProgressBar& m_bar;
+};
 
 } // namespace
 
@@ -95,8 +109,13 @@ bool ListInstaller(const std::string& installerPath, std::FILE* out, std::string
     const package::PackageLocator locator = package::PackageLocator::Parse(locatorBytes);
     std::vector<uint8_t> infoBytes(package::kInfoBlockReadSize);
     package::InfoBlock block;
-    if (locator.infoOffset < 0 || !ReadAt(file.get(), locator.infoOffset, infoBytes.data(), infoBytes.size(), got) ||
-        !package::InfoBlock::Parse(infoBytes.data(), got, package::InfoParseDepth::Everything, block)) {
+    // A chunk table that leaves no room for the texts (254 chunks) is still a package the installer
+    // can unpack: its texts are then shown as missing.
+    bool textsRead = false;
+    if (locator.infoOffset >= 0 && ReadAt(file.get(), locator.infoOffset, infoBytes.data(), infoBytes.size(), got))
+        textsRead = package::InfoBlock::Parse(infoBytes.data(), got, package::InfoParseDepth::Everything, block);
+    if (!textsRead && (locator.infoOffset < 0 ||
+                       !package::InfoBlock::Parse(infoBytes.data(), got, package::InfoParseDepth::ChunkTable, block))) {
         error = installerPath + " holds no package, or its info block is damaged";
         return false;
     }
@@ -111,7 +130,7 @@ bool ListInstaller(const std::string& installerPath, std::FILE* out, std::string
                   { "publisher", InfoText::Publisher },       { "licence address", InfoText::LicenceUrl },
                   { "version", InfoText::Version } };
     for (const auto& t : texts)
-        std::fprintf(out, "%-16s %s\n", t.label, Shown(block.Text(t.text)).c_str());
+        std::fprintf(out, "%-16s %s\n", t.label, textsRead ? Shown(block.Text(t.text)).c_str() : "(cannot be read)");
     const int flags = locator.postInstallFlags;
     std::fprintf(out, "%-16s %d%s%s\n", "post-install", flags,
                  (flags & package::kFlagServerDesktopShortcut) ? " (server desktop shortcut)" : "",
@@ -121,22 +140,26 @@ bool ListInstaller(const std::string& installerPath, std::FILE* out, std::string
     std::fprintf(out, "%-16s %zu, from offset %d\n", "chunks", block.chunkSizes.size(), block.firstChunkOffset);
 
     std::string ansiPath;
-    int32_t count = 0, total = 0, postFlags = 0;
-    PayloadChunkList chunks;
+    std::unique_ptr<package::PackageFile> package;
     if (files::NativeToAnsiPath(installerPath, ansiPath))
-        chunks = LoadPayloadChunksFrom(ansiPath.c_str(), count, total, postFlags);
-    if (!chunks) {
+        package = package::PackageFile::Open(ansiPath.c_str());
+    if (!package) {
         error = "the chunks of " + installerPath + " are damaged";
         return false;
     }
-    for (int32_t i = 0; i < count; ++i) {
-        const PayloadChunk& chunk = *chunks[static_cast<size_t>(i)];
-        const uint8_t p = chunk.data[4];
-        std::fprintf(out, "  chunk %d: %d stored, %d unpacked, lc %d lp %d pb %d, dictionary %u\n", i, chunk.size,
-                     ChunkUnpackedSize(chunk.data.get(), chunk.size), p % 9, (p / 9) % 5, p / 45,
-                     bytes::ReadLE32(chunk.data.get() + 5));
-        std::unique_ptr<uint8_t[]> decoded = DecompressChunk(chunk.data.get(), chunk.size);
-        if (!decoded || !ListRecords(decoded.get(), static_cast<size_t>(ChunkUnpackedSize(chunk.data.get(), chunk.size)),
+    package::ProgressBarSink silent(nullptr);
+    for (int32_t i = 0; i < package->ChunkCount(); ++i) {
+        const std::unique_ptr<PayloadChunk> chunk = package->ReadChunk(i);
+        if (!chunk) {
+            error = "chunk " + std::to_string(i) + " of " + installerPath + " cannot be read";
+            return false;
+        }
+        const uint8_t p = chunk->data[4];
+        std::fprintf(out, "  chunk %d: %d stored, %d unpacked, lc %d lp %d pb %d, dictionary %u\n", i, chunk->size,
+                     ChunkUnpackedSize(chunk->data.get(), chunk->size), p % 9, (p / 9) % 5, p / 45,
+                     bytes::ReadLE32(chunk->data.get() + 5));
+        std::unique_ptr<uint8_t[]> decoded = package::DecompressChunkTo(chunk->data.get(), chunk->size, silent);
+        if (!decoded || !ListRecords(decoded.get(), static_cast<size_t>(ChunkUnpackedSize(chunk->data.get(), chunk->size)),
                                      out)) {
             error = "chunk " + std::to_string(i) + " of " + installerPath + " is damaged";
             return false;
@@ -153,9 +176,8 @@ bool ExtractInstaller(const std::string& installerPath, const std::string& folde
         error = "the paths must be expressible in GBK";
         return false;
     }
-    int32_t count = 0, total = 0, flags = 0;
-    PayloadChunkList chunks = LoadPayloadChunksFrom(ansiInstaller.c_str(), count, total, flags);
-    if (!chunks) {
+    std::unique_ptr<package::PackageFile> package = package::PackageFile::Open(ansiInstaller.c_str());
+    if (!package) {
         error = installerPath + " holds no package, or it is damaged";
         return false;
     }
@@ -164,24 +186,22 @@ bool ExtractInstaller(const std::string& installerPath, const std::string& folde
 
     TerminalProgress terminal("unpacking", showProgress);
     TerminalProgressBar bar(terminal);
-    ProgressBar* previous = g_progressBar;
-    g_progressBar = &bar;
-    bar.BeginProgress(total > 0x7FFFFFFF / 3 ? 0 : total * 3);
-    bool ok = true;
-    for (int32_t i = 0; i < count && ok; ++i) {
-        const PayloadChunk& chunk = *chunks[static_cast<size_t>(i)];
-        std::unique_ptr<uint8_t[]> decoded = DecompressChunk(chunk.data.get(), chunk.size);
-        if (!decoded) {
-            error = "chunk " + std::to_string(i) + " cannot be decoded";
-            ok = false;
-        } else if (UnpackRecords(decoded.get(), static_cast<size_t>(ChunkUnpackedSize(chunk.data.get(), chunk.size)),
-                                 ansiFolder.c_str(), true) != kUnpackOk) {
-            error = "chunk " + std::to_string(i) + " cannot be unpacked into " + folder;
-            ok = false;
-        }
+    // A total outside the progress run's range (negative, or more than a third of 2^31) shows no
+    // bar rather than a wrapped one.
+    const int32_t total = package->Locator().totalUnpacked;
+    bar.BeginProgress(total < 0 || total > 0x7FFFFFFF / 3 ? 0 : total * 3);
+    TerminalSink sink(bar);
+    const package::ExtractOutcome outcome = package::ExtractChunks(*package, ansiFolder.c_str(), true, sink);
+    if (outcome.code == package::kExtractDecodeFailed) {
+        error = "chunk " + std::to_string(outcome.failedChunk) + " cannot be decoded";
+        return false;
     }
-    g_progressBar = previous;
-    return ok;
+    if (outcome.code != package::kExtractOk) {
+        error = "chunk " + std::to_string(outcome.failedChunk) + " cannot be unpacked into " + folder +
+                (outcome.failedPath.empty() ? std::string() : ": " + Shown(outcome.failedPath) + " cannot be written");
+        return false;
+    }
+    return true;
 }
 
 } // namespace pack

@@ -2,12 +2,14 @@
 
 #include "common/NativeFiles.h"
 #include "common/TextEncoding.h"
+#include "package/RecordFormat.h"
 #include "tools/pack/ChunkPlanner.h"
 #include "tools/pack/PackageAssembler.h"
 #include "tools/pack/RecordStreamBuilder.h"
 #include "tools/pack/SourceTree.h"
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -47,10 +49,15 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     return true;
 }
 
-// Reads a file's data straight into the stream; its size must not have changed since the scan.
+// Reads a file's data (or a part's) straight into the stream; the file's size must not have
+// changed since the scan.
 bool AppendFileData(const SourceEntry& entry, RecordStreamBuilder& stream, std::string& error)
 {
-    stream.BeginFile(entry.recordName, static_cast<uint32_t>(entry.size));
+    if (entry.isPart)
+        stream.BeginFilePart(entry.recordName, static_cast<uint32_t>(entry.wholeSize),
+                             static_cast<uint32_t>(entry.partOffset), static_cast<uint32_t>(entry.size));
+    else
+        stream.BeginFile(entry.recordName, static_cast<uint32_t>(entry.size));
     if (entry.size == 0)
         return true;
     files::ScopedFile file = files::OpenNative(entry.nativePath, "rb");
@@ -58,6 +65,11 @@ bool AppendFileData(const SourceEntry& entry, RecordStreamBuilder& stream, std::
         error = "cannot open " + entry.nativePath;
         return false;
     }
+    if (entry.isPart && std::fseek(file.get(), static_cast<long>(entry.partOffset), SEEK_SET) != 0) {
+        error = "cannot read " + entry.nativePath;
+        return false;
+    }
+    const bool last = !entry.isPart || entry.partOffset + entry.size == entry.wholeSize;
     uint8_t* data = stream.AppendData(static_cast<size_t>(entry.size));
     size_t done = 0;
     while (done < entry.size) {
@@ -67,7 +79,7 @@ bool AppendFileData(const SourceEntry& entry, RecordStreamBuilder& stream, std::
         done += got;
     }
     uint8_t extra = 0;
-    if (done != entry.size || std::fread(&extra, 1, 1, file.get()) != 0) {
+    if (done != entry.size || (last && std::fread(&extra, 1, 1, file.get()) != 0)) {
         error = "the file " + entry.nativePath + " changed while it was being packed";
         return false;
     }
@@ -80,6 +92,11 @@ bool BuildStream(const std::vector<SourceEntry>& entries, const ChunkPlan& plan,
     RecordStreamBuilder stream;
     stream.Bytes().reserve(static_cast<size_t>(plan.streamSize));
     stream.AddDirectory("");
+    // The folders above the first entry, so that the chunk needs no other chunk before it.
+    if (plan.firstEntry < plan.endEntry) {
+        for (const std::string& folder : AncestorFolders(entries[plan.firstEntry].recordName))
+            stream.AddDirectory(folder);
+    }
     for (size_t i = plan.firstEntry; i < plan.endEntry; ++i) {
         const SourceEntry& entry = entries[i];
         if (entry.isDirectory)
@@ -193,6 +210,10 @@ bool MeasureWork(const std::vector<SourceEntry>& entries, const std::vector<Chun
         if (!EncodeChunk(stream.data(), stream.size(), quick, chunk, { &inputDone, &trace }))
             return "out of memory while measuring chunk " + std::to_string(index);
         uint64_t offset = RecordStreamBuilder::DirectoryRecordSize(0);
+        if (plans[index].firstEntry < plans[index].endEntry) {
+            for (const std::string& folder : AncestorFolders(entries[plans[index].firstEntry].recordName))
+                offset += RecordStreamBuilder::DirectoryRecordSize(folder.size());
+        }
         for (size_t i = plans[index].firstEntry; i < plans[index].endEntry; ++i) {
             const uint64_t end = offset + RecordBytes(entries[i]);
             if (!entries[i].isDirectory)
@@ -214,6 +235,14 @@ unsigned ChooseThreads(const WriterOptions& options, const std::vector<ChunkPlan
     const uint64_t perThread = dictionary * 23 / 2 + largest * 2;
     const uint64_t byMemory = std::max<uint64_t>(1, kEncoderMemoryBudget / std::max<uint64_t>(perThread, 1));
     return static_cast<unsigned>(std::min<uint64_t>({ threads, plans.size(), byMemory }));
+}
+
+// True when the stub's record walker understands file parts (it carries the marker).
+bool StubReadsFileParts(const std::vector<uint8_t>& stub)
+{
+    const char* marker = package::kStubRecordFeatures;
+    const size_t length = std::strlen(marker);
+    return std::search(stub.begin(), stub.end(), marker, marker + length) != stub.end();
 }
 
 bool CheckBackground(const std::vector<uint8_t>& bmp, const std::string& path, std::string& error)
@@ -269,14 +298,26 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
     }
 
     size_t chunkCount = options.chunkCount;
-    if (chunkCount == 0) {
-        const uint64_t chunkBytes = options.chunkBytes ? options.chunkBytes : kDefaultChunkBytes;
-        chunkCount = static_cast<size_t>((treeBytes + chunkBytes - 1) / chunkBytes);
-    }
+    if (chunkCount == 0 && options.chunkBytes)
+        chunkCount = static_cast<size_t>((treeBytes + options.chunkBytes - 1) / options.chunkBytes);
+    if (chunkCount == 0)
+        chunkCount = DefaultChunkCount(treeBytes, options.threads ? options.threads : std::thread::hardware_concurrency());
     if (chunkCount > static_cast<size_t>(package::kMaxChunkCount)) {
         error = std::to_string(chunkCount) + " chunks asked for; a package holds at most " +
                 std::to_string(package::kMaxChunkCount);
         return false;
+    }
+    // A file larger than a chunk's share is spread over several chunks when the stub can put it
+    // together again: otherwise that one file would set the time of packing and of installing.
+    if (chunkCount > 1 && StubReadsFileParts(parts.stub)) {
+        SplitLargeFiles(entries, std::max<uint64_t>(kMinDefaultChunkBytes, treeBytes / chunkCount));
+        treeBytes = 0;
+        for (const SourceEntry& entry : entries)
+            treeBytes += RecordBytes(entry);
+        if (treeBytes > kMaxTotalUnpacked) {
+            error = "the product folder holds too many bytes for an installer";
+            return false;
+        }
     }
     // The estimates only balance chunks against each other: one chunk needs none.
     std::vector<double> work(entries.size(), 0.0);
@@ -312,7 +353,9 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
         report.chunks.push_back({ plans[i].streamSize, parts.chunks[i].size(), plans[i].work });
     }
     parts.totalUnpacked = static_cast<int32_t>(report.totalUnpacked);
-    parts.postInstallFlags = options.postInstallFlags;
+    // Every chunk repeats the folders it needs, and says so: our installers then unpack the chunks
+    // in any order while they decode. Older installers ignore the bit.
+    parts.postInstallFlags = options.postInstallFlags | package::kFlagIndependentChunks;
 
     // Written beside the target and renamed at the end, so a failure leaves no half installer.
     const std::string temporary = options.outputPath + ".part" + std::to_string(getpid());

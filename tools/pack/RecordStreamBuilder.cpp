@@ -30,6 +30,17 @@ void RecordStreamBuilder::BeginFile(std::string_view name, uint32_t size)
     bytes::WriteBE32(m_bytes.data() + at, size);
 }
 
+void RecordStreamBuilder::BeginFilePart(std::string_view name, uint32_t wholeSize, uint32_t offset, uint32_t size)
+{
+    m_bytes.push_back(static_cast<uint8_t>(RecordType::FilePart));
+    AppendName(name);
+    const size_t at = m_bytes.size();
+    m_bytes.resize(at + 12);
+    bytes::WriteBE32(m_bytes.data() + at, wholeSize);
+    bytes::WriteBE32(m_bytes.data() + at + 4, offset);
+    bytes::WriteBE32(m_bytes.data() + at + 8, size);
+}
+
 uint8_t* RecordStreamBuilder::AppendData(size_t size)
 {
     const size_t at = m_bytes.size();

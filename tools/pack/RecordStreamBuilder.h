@@ -15,6 +15,8 @@ public:
     // Appends the file record's header; the caller then appends exactly `size` data bytes with
     // AppendData. Lets large files be read straight into the stream.
     void BeginFile(std::string_view name, uint32_t size);
+    // The same for bytes `offset` to `offset + size` of a file of `wholeSize` bytes.
+    void BeginFilePart(std::string_view name, uint32_t wholeSize, uint32_t offset, uint32_t size);
     uint8_t* AppendData(size_t size);
     void End();
 

@@ -120,6 +120,31 @@ std::string FoldCase(const std::string& utf8)
     return out;
 }
 
+void SplitLargeFiles(std::vector<SourceEntry>& entries, uint64_t partBytes)
+{
+    if (partBytes == 0)
+        return;
+    std::vector<SourceEntry> split;
+    split.reserve(entries.size());
+    for (const SourceEntry& entry : entries) {
+        if (entry.isDirectory || entry.isPart || entry.size <= partBytes) {
+            split.push_back(entry);
+            continue;
+        }
+        const uint64_t parts = (entry.size + partBytes - 1) / partBytes;
+        const uint64_t each = (entry.size + parts - 1) / parts;
+        for (uint64_t offset = 0; offset < entry.size; offset += each) {
+            SourceEntry part = entry;
+            part.isPart = true;
+            part.partOffset = offset;
+            part.wholeSize = entry.size;
+            part.size = std::min(each, entry.size - offset);
+            split.push_back(part);
+        }
+    }
+    entries = std::move(split);
+}
+
 bool ScanSourceTree(const std::string& root, std::vector<SourceEntry>& entries, std::string& error)
 {
     entries.clear();

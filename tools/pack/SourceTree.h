@@ -11,8 +11,16 @@ struct SourceEntry {
     std::string recordName; // GBK, "" for the product folder itself, else "/a/b"
     std::string nativePath; // UTF-8 path to read it from
     bool isDirectory = false;
-    uint64_t size = 0;
+    uint64_t size = 0; // bytes of data in this entry: the whole file, or the part
+    // A part of a very large file, spread over several chunks (see SplitLargeFiles).
+    bool isPart = false;
+    uint64_t partOffset = 0;
+    uint64_t wholeSize = 0;
 };
+
+// Replaces every file larger than `partBytes` by parts of at most about that size, so that one
+// file no longer bounds how long a single chunk takes to pack and to install.
+void SplitLargeFiles(std::vector<SourceEntry>& entries, uint64_t partBytes);
 
 // Walks a product folder: the folder itself first, then every entry depth-first, each folder
 // before what it holds, names in byte order. False with a message naming the culprit when a folder

@@ -24,12 +24,17 @@ std::vector<double> WorkBySize(const std::vector<SourceEntry>& entries)
     return work;
 }
 
-// Every chunk must be able to create what it holds: a file's folder opens in it or in an earlier one.
+// Every chunk must be able to create what it holds on its own: a file's folder opens in it, or is
+// one of the folders above its first entry, which the chunk repeats.
 void ExpectFoldersFirst(const std::vector<SourceEntry>& entries, const std::vector<ChunkPlan>& plans)
 {
-    std::set<std::string> created = { "" };
     size_t expectedFirst = 1;
     for (const ChunkPlan& plan : plans) {
+        std::set<std::string> created = { "" };
+        if (plan.firstEntry < entries.size()) {
+            for (const std::string& folder : pack::AncestorFolders(entries[plan.firstEntry].recordName))
+                created.insert(folder);
+        }
         EXPECT_EQ(plan.firstEntry, expectedFirst);
         for (size_t i = plan.firstEntry; i < plan.endEntry; ++i) {
             const std::string parent = entries[i].recordName.substr(0, entries[i].recordName.rfind('/'));
@@ -65,6 +70,36 @@ TEST(ChunkPlanner, equal_files_split_into_equal_chunks)
     for (size_t i = 1; i < entries.size(); ++i)
         records += pack::RecordBytes(entries[i]);
     EXPECT_EQ(total, records + 4 * (3 + 1));
+}
+
+TEST(ChunkPlanner, a_chunk_starting_deep_in_the_tree_counts_the_folders_it_repeats)
+{
+    const std::vector<SourceEntry> entries = { Folder(""), Folder("/a"), Folder("/a/b"), File("/a/b/f1", 1000),
+                                               File("/a/b/f2", 1000), Folder("/c"), File("/c/g", 1000) };
+    const std::vector<ChunkPlan> plans = PlanChunks(entries, WorkBySize(entries), 3);
+    ASSERT_EQ(plans.size(), 3u);
+    ASSERT_EQ(plans[1].firstEntry, 4u); // /a/b/f2
+    EXPECT_EQ(plans[1].streamSize, 3u + 1 + (3 + 2) + (3 + 4) + pack::RecordBytes(entries[4]));
+    ExpectFoldersFirst(entries, plans);
+    EXPECT_EQ(pack::AncestorFolders("/a/b/c"), (std::vector<std::string> { "/a", "/a/b" }));
+    EXPECT_EQ(pack::AncestorFolders("/top"), std::vector<std::string> {});
+}
+
+TEST(ChunkPlanner, default_chunk_count_feeds_every_core_within_bounds)
+{
+    const struct {
+        uint64_t bytes;
+        unsigned threads;
+        size_t chunks;
+    } cases[] = {
+        { 100, 16, 1 },                 // a tiny tree is not cut up
+        { 3ull << 20, 16, 3 },          // chunks of at least 1 MiB
+        { 200ull << 20, 4, 8 },         // at least a typical till's threads
+        { 200ull << 20, 16, 16 },       // and the packing machine's
+        { 1200ull << 20, 16, 38 },      // none larger than 32 MiB
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pack::DefaultChunkCount(c.bytes, c.threads), c.chunks) << c.bytes << " " << c.threads;
 }
 
 TEST(ChunkPlanner, a_heavy_file_stands_alone_and_the_rest_share_out)

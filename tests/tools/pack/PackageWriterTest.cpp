@@ -5,12 +5,14 @@
 #include "common/TextEncoding.h"
 #include "package/ChunkDecompressor.h"
 #include "package/InfoBlock.h"
+#include "package/RecordFormat.h"
 #include "package/PackageReader.h"
 #include "package/RecordUnpacker.h"
 #include "tests/util/PackageFiles.h"
 #include "tests/util/RecordingProgressBar.h"
 #include "tests/util/ScratchFolder.h"
 #include "tests/util/TreeFiles.h"
+#include "tools/pack/PackageListing.h"
 #include "tools/pack/SourceTree.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +121,79 @@ TEST_F(PackageWriterTest, round_trip_gives_back_the_tree_byte_for_byte)
     EXPECT_EQ(testutil::CompareTrees(m_source, InstalledFolder()), std::vector<std::string> {});
 }
 
+TEST_F(PackageWriterTest, every_chunk_unpacks_on_its_own)
+{
+    MakeTypicalTree();
+    m_options.chunkCount = 4;
+    m_options.lzma.level = 1;
+    std::string error;
+    ASSERT_TRUE(Write(error)) << error;
+    int32_t count = 0, total = 0, flags = 0;
+    PayloadChunkList chunks = LoadPayloadChunksFrom(OutputAnsi().c_str(), count, total, flags);
+    ASSERT_NE(chunks, nullptr);
+    ASSERT_GT(count, 1);
+    int64_t unpacked = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        // Each into a folder of its own: no chunk relies on another having made its folders.
+        const std::string folder = m_folder.Ansi() + "alone" + std::to_string(i) + "\\";
+        const PayloadChunk& chunk = *chunks[size_t(i)];
+        std::unique_ptr<uint8_t[]> decoded = DecompressChunk(chunk.data.get(), chunk.size);
+        ASSERT_NE(decoded, nullptr);
+        const int32_t size = ChunkUnpackedSize(chunk.data.get(), chunk.size);
+        unpacked += size;
+        ::testing::internal::CaptureStdout();
+        const int result = UnpackRecords(decoded.get(), size_t(size), folder.c_str(), true);
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(result, kUnpackOk) << i;
+    }
+    EXPECT_EQ(unpacked, total); // the repeated folder records are counted in the total
+}
+
+TEST_F(PackageWriterTest, a_large_file_is_spread_over_chunks_only_for_a_stub_that_reads_parts)
+{
+    MakeTypicalTree();
+    ASSERT_TRUE(MakeFolders(m_source, "jre7/lib"));
+    ASSERT_TRUE(WriteFile(m_source + "/jre7/lib/modules", testutil::NoisyBytes(1500000, 7)));
+    m_options.chunkCount = 6;
+    m_options.lzma.level = 1;
+    const std::string stubWithoutMarker = m_options.stubPath;
+    for (bool marker : { false, true }) {
+        if (marker) {
+            std::vector<uint8_t> stub(1536, 0x4D);
+            const std::string features = package::kStubRecordFeatures;
+            std::copy(features.begin(), features.end(), stub.begin() + 200);
+            ASSERT_TRUE(testutil::WriteBytes(m_folder.NativeChild("stub-parts.exe"), stub));
+            m_options.stubPath = m_folder.NativeChild("stub-parts.exe");
+        }
+        std::string error;
+        ASSERT_TRUE(Write(error)) << error;
+        std::string listing;
+        {
+            files::ScopedFile out = files::OpenNative(m_folder.NativeChild("listing.txt"), "wb");
+            ASSERT_TRUE(pack::ListInstaller(m_options.outputPath, out.get(), error)) << error;
+        }
+        ASSERT_TRUE(testutil::ReadFile(m_folder.NativeChild("listing.txt"), listing));
+        EXPECT_EQ(listing.find("part /jre7/lib/modules") != std::string::npos, marker) << listing;
+
+        // The installer's own extraction puts the file together again, whatever order the parts
+        // are written in.
+        testutil::RemoveTree(m_folder.NativeChild("out"));
+        ::testing::internal::CaptureStdout();
+        const bool extracted = pack::ExtractInstaller(m_options.outputPath, m_folder.NativeChild("out"), false, error);
+        ::testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(extracted) << error;
+        EXPECT_EQ(testutil::CompareTrees(m_source, m_folder.NativeChild("out")), std::vector<std::string> {});
+    }
+    // Unpacking over a larger file of the same name leaves exactly the packaged one.
+    ASSERT_TRUE(WriteFile(m_folder.NativeChild("out/jre7/lib/modules"), std::string(3000000, 'o')));
+    std::string error;
+    ::testing::internal::CaptureStdout();
+    const bool again = pack::ExtractInstaller(m_options.outputPath, m_folder.NativeChild("out"), false, error);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(testutil::CompareTrees(m_source, m_folder.NativeChild("out")), std::vector<std::string> {});
+}
+
 TEST_F(PackageWriterTest, layout_is_stub_background_chunks_info_locator_copy_and_two_zeros)
 {
     MakeTypicalTree();
@@ -132,7 +207,7 @@ TEST_F(PackageWriterTest, layout_is_stub_background_chunks_info_locator_copy_and
 
     const std::vector<uint8_t> file = testutil::ReadBytes(m_options.outputPath);
     const uint32_t infoOffset = bytes::ReadBE32(file.data() + 80);
-    EXPECT_EQ(file[88], 1); // post-install flags
+    EXPECT_EQ(file[88], 1 | package::kFlagIndependentChunks); // post-install flags
     EXPECT_EQ(std::memcmp(file.data() + file.size() - 11, file.data() + 80, 9), 0);
     EXPECT_EQ(file[file.size() - 2], 0);
     EXPECT_EQ(file[file.size() - 1], 0);
@@ -163,7 +238,7 @@ TEST_F(PackageWriterTest, default_settings_are_those_of_a_typical_package)
     PayloadChunkList chunks = LoadPayloadChunksFrom(OutputAnsi().c_str(), count, total, flags);
     ASSERT_NE(chunks, nullptr);
     EXPECT_EQ(count, 1);
-    EXPECT_EQ(flags, 3);
+    EXPECT_EQ(flags, 3 | package::kFlagIndependentChunks);
     EXPECT_EQ(chunks[0]->data[4], 0x60);
     // The dictionary shrinks to what the small chunk needs.
     EXPECT_LE(bytes::ReadLE32(chunks[0]->data.get() + 5), 1u << 20);
