@@ -208,3 +208,50 @@ TEST_F(EditTest, set_text_reaches_an_open_native_window)
     EXPECT_EQ(NativeText(), "new");
     EXPECT_STREQ(m_edit->GetText().GetData(), "new");
 }
+
+TEST_F(EditTest, hiding_the_panel_that_holds_the_open_edit_box_closes_the_native_window)
+{
+    auto* panel = m_host.Add(new CContainerUI, "0,200,600,300");
+    auto* inner = new CEditUI;
+    inner->SetAttribute("float", "true");
+    inner->SetAttribute("pos", "10,10,300,40");
+    panel->Add(inner);
+    m_host.Pump();
+    m_host.Click(100, 225);
+    ASSERT_NE(inner->NativeWindow(), nullptr);
+    panel->SetVisible(false);
+    m_host.Pump();
+    EXPECT_EQ(inner->NativeWindow(), nullptr);
+    EXPECT_EQ(m_host.Manager().GetFocus(), nullptr);
+}
+
+TEST_F(EditTest, the_native_background_colour_comes_back_as_the_brush_of_the_colour_request)
+{
+    ClickIntoEdit();
+    const HWND native = m_edit->NativeWindow();
+    HDC dc = ::GetDC(native);
+    auto request = [&] {
+        return reinterpret_cast<HBRUSH>(
+            ::SendMessageA(m_host.Window(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(native)));
+    };
+    // The default lets the platform paint its own background.
+    EXPECT_EQ(request(), nullptr);
+
+    m_edit->SetNativeBkColor(0xFF336699);
+    m_edit->SetTextColor(0xFF102030);
+    const HBRUSH solid = request();
+    LOGBRUSH info {};
+    ASSERT_EQ(::GetObjectA(solid, sizeof info, &info), int(sizeof info));
+    EXPECT_EQ(info.lbStyle, UINT(BS_SOLID));
+    EXPECT_EQ(info.lbColor, RGB(0x33, 0x66, 0x99));
+    EXPECT_EQ(::GetTextColor(dc), RGB(0x10, 0x20, 0x30));
+    EXPECT_EQ(request(), solid); // made once and kept
+
+    // See-through: a pattern of the window's own image behind the native window.
+    m_edit->SetNativeBkColor(0x80FFFFFF);
+    const HBRUSH pattern = request();
+    ASSERT_NE(pattern, nullptr);
+    ASSERT_EQ(::GetObjectA(pattern, sizeof info, &info), int(sizeof info));
+    EXPECT_TRUE(info.lbStyle == BS_PATTERN || info.lbStyle == BS_DIBPATTERN);
+    ::ReleaseDC(native, dc);
+}
