@@ -3,7 +3,9 @@
 #include "common/TextEncoding.h"
 #include "tests/util/PackageFiles.h"
 #include "tests/util/ScratchFolder.h"
+#include "ui/controls/CContainerUI.h"
 #include "ui/controls/CControlUI.h"
+#include "ui/controls/CVerticalLayoutUI.h"
 #include "ui/controls/IContainerUI.h"
 #include "ui/manager/CUIManager.h"
 #include "ui/skin/SkinResources.h"
@@ -83,28 +85,48 @@ CControlUI* FindNamed(CControlUI* control, const char* name)
     return nullptr;
 }
 
-// A control that records, when its `font` attribute arrives, the face name the manager has for
-// that font number at that moment.
-class ProbeUI : public CControlUI {
+// A container that records what it finds when each of its attributes arrives: the face name the
+// manager has for a `font` number, its own child count, whether its parent already holds it and
+// whether it can reach the manager.
+class ProbeUI : public CContainerUI {
 public:
+    explicit ProbeUI(IContainerUI* expectedParent) : m_expectedParent(expectedParent) {}
     void SetAttribute(const char* name, const char* value) override
     {
         if (std::strcmp(name, "font") == 0 && m_manager)
             fontSeen = m_manager->GetFontInfo(std::atoi(value))->name.GetData();
-        CControlUI::SetAttribute(name, value);
+        attributes.emplace_back(std::string(name) + "=" + value);
+        childrenSeen = GetChildCount();
+        inParentSeen = m_expectedParent && m_expectedParent->IndexOfChild(this) >= 0;
+        managerSeen = m_manager != nullptr;
+        CContainerUI::SetAttribute(name, value);
     }
     std::string fontSeen;
+    std::vector<std::string> attributes;
+    int childrenSeen = -1;
+    bool inParentSeen = false;
+    bool managerSeen = false;
+
+private:
+    IContainerUI* m_expectedParent;
 };
 
-// Answers a ProbeUI for "Probe" and none for everything else, and records every name it is asked.
+// Answers "Outer" with a vertical layout and "Probe" with a ProbeUI that expects to be added to
+// the last Outer, none for everything else, and records every name it is asked.
 class RecordingCallback final : public IDialogBuilderCallback {
 public:
     CControlUI* CreateControl(const char* elementName) override
     {
         asked.emplace_back(elementName);
-        return std::strcmp(elementName, "Probe") == 0 ? new ProbeUI : nullptr;
+        if (std::strcmp(elementName, "Outer") == 0) {
+            auto* layout = new CVerticalLayoutUI;
+            outer = layout;
+            return layout;
+        }
+        return std::strcmp(elementName, "Probe") == 0 ? new ProbeUI(outer) : nullptr;
     }
     std::vector<std::string> asked;
+    IContainerUI* outer = nullptr;
 };
 
 class SkinBuilderTest : public ::testing::Test {
@@ -198,6 +220,22 @@ TEST_F(SkinBuilderTest, fonts_are_registered_before_any_control_attribute)
     EXPECT_EQ(std::string(m_manager.GetDefaultFontInfo()->name.GetData()), "Arial");
 }
 
+TEST_F(SkinBuilderTest, attributes_come_after_the_children_the_parent_and_the_defaults)
+{
+    RecordingCallback callback;
+    ControlPtr root = Build("<Window><Default name=\"Probe\" value=\"tag=&quot;1&quot; name=&quot;d&quot;\"/>"
+                            "<Outer><Probe tag=\"2\"><Button/><Label/></Probe></Outer></Window>",
+                            &callback);
+    ASSERT_NE(root, nullptr);
+    const auto* probe = static_cast<ProbeUI*>(Children(root.get()).at(0));
+    EXPECT_EQ(probe->attributes, (std::vector<std::string> { "tag=1", "name=d", "tag=2" }));
+    EXPECT_EQ(probe->childrenSeen, 2);
+    EXPECT_TRUE(probe->inParentSeen);
+    EXPECT_TRUE(probe->managerSeen);
+    EXPECT_EQ(probe->GetTag(), 2);
+    EXPECT_EQ(probe->GetManager(), nullptr); // let go again once the attributes are applied
+}
+
 TEST_F(SkinBuilderTest, own_attributes_override_the_class_defaults)
 {
     ControlPtr root = Build("<Window><Default name=\"Button\" value=\"text=&quot;default&quot; tooltip=&quot;tip&quot;\"/>"
@@ -221,7 +259,7 @@ TEST_F(SkinBuilderTest, class_names_match_without_case_except_gif_anim)
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(ClassNames(root.get()),
               (std::vector<std::string> { "ButtonUI", "HorizontalLayoutUI", "LabelUI", "TextUI", "ProgressUI", "EditUI",
-                                          "ControlUI", "ContainerUI", "ScrollBarUI", "ControlUI" }));
+                                          "ControlUI", "ContainerUI", "ScrollBarUI", "ContainerUI" }));
     // Known kinds without a class here are skipped without asking; unknown names are asked, and
     // a refused one is skipped with everything inside it.
     EXPECT_EQ(callback.asked, (std::vector<std::string> { "gifanim", "Mystery", "Probe" }));
