@@ -132,6 +132,9 @@ LRESULT CALLBACK CWindowWnd::StandardWindowProc(HWND window, UINT message, WPARA
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
         wrapper = static_cast<CWindowWnd*>(create->lpCreateParams);
+        // A window of the class created without a wrapper is left to the default procedure.
+        if (wrapper == nullptr)
+            return ::DefWindowProcA(window, message, wParam, lParam);
         wrapper->m_window = window;
         ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(wrapper));
     } else {
@@ -157,6 +160,9 @@ LRESULT CALLBACK CWindowWnd::SuperclassWindowProc(HWND window, UINT message, WPA
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
         wrapper = static_cast<CWindowWnd*>(create->lpCreateParams);
+        // A window of the class created without a wrapper is left to the default procedure.
+        if (wrapper == nullptr)
+            return ::DefWindowProcA(window, message, wParam, lParam);
         wrapper->m_window = window;
         ::SetPropA(window, windowtexts::kWrapperProperty, wrapper);
     } else {

@@ -87,6 +87,14 @@ TEST_F(WindowWrapperTest, binds_at_the_creating_message_and_reports_the_end)
     EXPECT_EQ(window.GetHandle(), nullptr);
     EXPECT_TRUE(Seen(window.messages, WM_DESTROY));
     EXPECT_FALSE(Seen(window.messages, WM_NCDESTROY)); // consumed by the binding itself
+
+    // A window of the class made without a wrapper is left to the default procedure.
+    const HWND bare = ::CreateWindowExA(0, "SkinUIWrapperTest", "bare", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                        ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(::GetWindowLongPtrA(bare, GWLP_USERDATA), 0);
+    EXPECT_TRUE(::DestroyWindow(bare));
+    EXPECT_EQ(window.finalCalls, 1);
 }
 
 TEST_F(WindowWrapperTest, a_wrapper_freed_before_its_window_unbinds_it)
