@@ -111,6 +111,24 @@ private:
     IContainerUI* m_expectedParent;
 };
 
+// A control that counts the live instances of its kind.
+class CountedUI : public CControlUI {
+public:
+    CountedUI() { ++live; }
+    ~CountedUI() override { --live; }
+    static int live;
+};
+int CountedUI::live = 0;
+
+// A container that refuses every second child offered to it.
+class PickyUI : public CContainerUI {
+public:
+    bool Add(CControlUI* control) override { return (m_offered++ % 2 == 0) && CContainerUI::Add(control); }
+
+private:
+    int m_offered = 0;
+};
+
 // Answers "Outer" with a vertical layout and "Probe" with a ProbeUI that expects to be added to
 // the last Outer, none for everything else, and records every name it is asked.
 class RecordingCallback final : public IDialogBuilderCallback {
@@ -123,6 +141,10 @@ public:
             outer = layout;
             return layout;
         }
+        if (std::strcmp(elementName, "Counted") == 0)
+            return new CountedUI;
+        if (std::strcmp(elementName, "Picky") == 0)
+            return new PickyUI;
         return std::strcmp(elementName, "Probe") == 0 ? new ProbeUI(outer) : nullptr;
     }
     std::vector<std::string> asked;
@@ -342,6 +364,25 @@ TEST_F(SkinBuilderTest, a_child_under_a_control_that_is_no_container_ends_that_l
     EXPECT_EQ(first->GetName(), "a"); // without a parent only the first control is kept
     ControlPtr label(builder.Create("<r><Label/></r>"));
     EXPECT_EQ(builder.BuildChildren(builder.GetMarkup().Root(), label.get(), nullptr), nullptr);
+}
+
+TEST_F(SkinBuilderTest, controls_that_find_no_place_are_destroyed)
+{
+    RecordingCallback callback;
+    ControlPtr root = Build("<Window><VerticalLayout>"
+                            "<Picky><Counted name=\"1\"/><Counted name=\"2\"/><Counted name=\"3\"/></Picky>"
+                            "<Label><Counted/></Label>"
+                            "</VerticalLayout><Counted/></Window>",
+                            &callback);
+    ASSERT_NE(root, nullptr);
+    std::vector<CControlUI*> picky = Children(Children(root.get()).at(0));
+    ASSERT_EQ(picky.size(), 2u); // the second was refused, and building went on
+    EXPECT_EQ(picky[0]->GetName(), "1");
+    EXPECT_EQ(picky[1]->GetName(), "3");
+    // The refused one, the one under the label and the second top-level control are gone.
+    EXPECT_EQ(CountedUI::live, 2);
+    root.reset();
+    EXPECT_EQ(CountedUI::live, 0);
 }
 
 TEST_F(SkinBuilderTest, window_attributes_follow_their_case_rules)
