@@ -28,6 +28,7 @@ constexpr const char* kErrorAttributeString = "Error while parsing attribute str
 constexpr const char* kErrorNestedTooDeep = "Elements nested too deep";
 constexpr const char* kErrorTextTooLarge = "Text too large";
 constexpr const char* kErrorEncoding = "Unknown text encoding";
+constexpr const char* kErrorByteOrderMark = "Missing byte-order mark";
 
 // Positions are 32-bit, so a text must stay below 4 GiB.
 constexpr size_t kMaxTextLength = 0xFFFFFFF0u;
@@ -140,7 +141,7 @@ bool CSkinMarkup::LoadFromBuffer(const uint8_t* bytes, size_t length, SkinTextEn
         const bool little = length >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
         const bool big = length >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF;
         if (!little && !big) {
-            SetLoadError(kErrorEncoding);
+            SetLoadError(kErrorByteOrderMark);
             return false;
         }
         // The code units after the mark, assembled in the mark's byte order; a last odd byte is

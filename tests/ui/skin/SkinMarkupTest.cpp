@@ -441,6 +441,7 @@ TEST(SkinMarkup, undecodable_text_is_substituted_and_utf16_needs_its_mark)
 
     const std::vector<uint8_t> noMark = testutil::Bytes("<r/>");
     EXPECT_FALSE(markup.LoadFromBuffer(noMark.data(), noMark.size(), SkinTextEncoding::Utf16));
+    EXPECT_STREQ(markup.GetLastError(), "Missing byte-order mark");
     const uint8_t oneByte[] = { 0xFF };
     EXPECT_FALSE(markup.LoadFromBuffer(oneByte, sizeof oneByte, SkinTextEncoding::Utf16));
     // The mark alone is an empty document; a last odd byte is ignored.
