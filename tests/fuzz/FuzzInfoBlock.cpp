@@ -1,6 +1,7 @@
 // Info blocks from untrusted bytes: parsing never reads past the input, and whatever parses
-// serializes back to the same leading bytes.
+// serializes back to the same leading bytes; integrity sums that parse serialize back to theirs.
 #include "package/InfoBlock.h"
+#include "package/PackageIntegrity.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::vector<uint8_t> again = whole.Serialize();
         if (again.size() > size || std::memcmp(again.data(), data, again.size()) != 0)
             std::abort();
+        package::IntegrityRecord record;
+        if (package::ReadIntegrity(whole, record) == package::IntegrityState::Present) {
+            const std::vector<uint8_t> sums = record.Serialize();
+            if (sums.size() > whole.trailing.size() || std::memcmp(sums.data(), whole.trailing.data(), sums.size()) != 0)
+                std::abort();
+        }
     }
     return 0;
 }
