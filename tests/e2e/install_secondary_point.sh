@@ -22,7 +22,7 @@ cleanup() {
   [ -n "${E2E_PID:-}" ] && kill -0 "$E2E_PID" 2>/dev/null && wine taskkill /F /IM setup.exe >/dev/null 2>&1
   e2e_close_program "$product.exe"
   e2e_reg_delete "$key"
-  rm -rf "$(e2e_drive_c)/$folder_name" "$start_menu" "$HOME/Desktop/$product.lnk" "$HOME/Desktop/${product}服务器.lnk"
+  rm -rf "$(e2e_drive_c)/$folder_name" "$(e2e_drive_c)/Program Files (x86)/$product" "$start_menu" "$HOME/Desktop/$product.lnk" "$HOME/Desktop/${product}服务器.lnk"
   rm -rf "$work"
   e2e_stop_display
 }

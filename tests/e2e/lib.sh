@@ -105,11 +105,38 @@ e2e_click() {
   xdotool mousemove $((E2E_X + at[0])) $((E2E_Y + at[1])) sleep 0.15 click 1 sleep 0.3
 }
 
-# e2e_type_folder TEXT: replaces the path edit's text.
+# e2e_type_folder TEXT: replaces the path edit's text. The click creates the edit's native window
+# and gives it the focus. Other Wine programs of the same server (tests running beside this one)
+# can take the activation meanwhile, so the window is activated first and the whole step is tried
+# again when the edit's picture did not change.
 e2e_type_folder() {
-  e2e_click pathEdit
-  xdotool key End shift+Home sleep 0.1 key BackSpace sleep 0.1 type --delay 30 "$1"
-  sleep 0.2
+  local before after attempt
+  before=$(mktemp --suffix=.png) after=$(mktemp --suffix=.png)
+  for attempt in 1 2 3 4; do
+    e2e_edit_picture "$before"
+    xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null
+    e2e_click pathEdit
+    sleep 0.6
+    xdotool key --delay 80 End shift+Home BackSpace sleep 0.2 type --delay 40 "$1"
+    sleep 0.3
+    e2e_edit_picture "$after"
+    if [ "$(compare -metric AE "$before" "$after" null: 2>&1)" != 0 ]; then
+      rm -f "$before" "$after"
+      return 0
+    fi
+    e2e_log "the path edit did not change (attempt $attempt)"
+  done
+  rm -f "$before" "$after"
+  e2e_fail "cannot type into the path edit"
+}
+
+# e2e_edit_picture FILE: the path edit's part of the window.
+e2e_edit_picture() {
+  local shot
+  shot=$(mktemp --suffix=.png)
+  e2e_screenshot "$shot"
+  convert "$shot" -crop 500x36+25+273 +repage "$1"
+  rm -f "$shot"
 }
 
 # e2e_screenshot FILE: the installer window as a PNG.
