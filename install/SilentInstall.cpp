@@ -52,6 +52,20 @@ void LogStart(InstallLog& log, const PackageInfo& info, const std::string& insta
     log.AnsiLine("version: ", info.version);
 }
 
+InstallOutcome RunLoggedInstallJob(PackageInfo& info, InstallPlatform& platform, InstallLog& log)
+{
+    LogStart(log, info, platform.OwnExecutablePath(), false);
+    log.AnsiLine("folder: ", info.installFolder);
+    log.Line(std::string("role: ") + (info.mainPoint ? "main" : "secondary"));
+    LoggingInstallPlatform logging(platform, log, LoggingInstallPlatform::Mode::Windowed);
+    // On success the process ends inside the job, after the platform has logged the result.
+    const InstallOutcome outcome = RunInstallJob(info, logging);
+    if (outcome != InstallOutcome::Installed)
+        log.Line(std::string("result: ") + OutcomeName(outcome) + " (exit code " + std::to_string(ExitCodeFor(outcome)) +
+                 " in silent mode); the window stays open");
+    return outcome;
+}
+
 int RunSilentInstall(const InstallerOptions& options, PackageInfo& info, InstallPlatform& platform, InstallLog& log)
 {
     LogStart(log, info, platform.OwnExecutablePath(), true);

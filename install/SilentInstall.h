@@ -20,6 +20,10 @@ int ExitCodeFor(InstallOutcome outcome);
 // Logs the start: the installer, the package's texts, the mode.
 void LogStart(InstallLog& log, const PackageInfo& info, const std::string& installerPath, bool silent);
 
+// The window's install job with a log (/LOG= without /S): the same messages, boxes and end of
+// the process as without one, each also written to the log.
+InstallOutcome RunLoggedInstallJob(PackageInfo& info, InstallPlatform& platform, InstallLog& log);
+
 // The silent install: the same job as the window's, into the folder of /D= (else the window's
 // default) in the role of /ROLE=, with messages going to the log instead of boxes and the programs
 // started only as the switches say. `info` has been read from the package. Returns the exit code.

@@ -3,7 +3,6 @@
 #include "install/SilentInstall.h"
 
 #include "common/TextEncoding.h"
-#include "install/LoggingInstallPlatform.h"
 #include "install/Messages.h"
 #include "tests/install/RecordingInstallPlatform.h"
 #include "tests/util/PackageFiles.h"
@@ -303,19 +302,17 @@ TEST_F(SilentInstallTest, window_mode_logs_and_still_shows_its_boxes_and_ends_th
 {
     InstallLog log;
     ASSERT_TRUE(log.Open(m_folder.Ansi() + "install.log", [] { return std::string("T"); }));
-    LoggingInstallPlatform logging(m_platform, log, LoggingInstallPlatform::Mode::Windowed);
-
     m_platform.freeBytes = 1ull << 20;
     m_info.installFolder = m_folder.Ansi() + "w\\";
     m_info.mainPoint = true;
     m_info.installing = true;
-    EXPECT_EQ(RunInstallJob(m_info, logging), InstallOutcome::DiskTooSmall);
+    EXPECT_EQ(RunLoggedInstallJob(m_info, m_platform, log), InstallOutcome::DiskTooSmall);
     EXPECT_EQ(Events("message").size(), 1u); // the window's box still shows
 
     m_platform.freeBytes = 10ull << 30;
     m_info.installing = true;
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(RunInstallJob(m_info, logging), InstallOutcome::Installed);
+    EXPECT_EQ(RunLoggedInstallJob(m_info, m_platform, log), InstallOutcome::Installed);
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(Events("exit"), std::vector<std::string> { "exit 0" }); // and the process ends
     EXPECT_EQ(Events("open").size(), 2u);                             // with both programs started
@@ -325,5 +322,6 @@ TEST_F(SilentInstallTest, window_mode_logs_and_still_shows_its_boxes_and_ends_th
                                "\xE8\xB6\xB3,\xE7\xA3\x81\xE7\x9B\x98\xE5\x8F\xAF\xE7\x94\xA8\xE7\xA9\xBA\xE9\x97\xB4\xE4\xB8\xBA"
                                "1M,\xE5\xAE\x89\xE8\xA3\x85\xE6\x89\x80\xE9\x9C\x80\xE6\x9C\x80\xE5\xB0\x91\xE7\xA9\xBA\xE9\x97"
                                "\xB4\xE4\xB8\xBA" "180M"));
+    EXPECT_TRUE(HasLine(lines, "T result: not enough free space (exit code 4 in silent mode); the window stays open"));
     EXPECT_EQ(lines.back(), "T result: installed, exit code 0");
 }
