@@ -95,7 +95,6 @@ CSkinMarkup::~CSkinMarkup() = default;
 void CSkinMarkup::Clear()
 {
     m_text.reset();
-    m_textLength = 0;
     m_elements.reset();
     m_elementCount = 0;
     m_elementCapacity = 0;
@@ -118,7 +117,6 @@ bool CSkinMarkup::LoadFromString(const char* markup)
     }
     m_text.reset(new char[length + 1]);
     std::memcpy(m_text.get(), markup, length + 1);
-    m_textLength = length;
     if (Parse())
         return true;
     Clear();
@@ -170,7 +168,6 @@ bool CSkinMarkup::LoadFromBuffer(const uint8_t* bytes, size_t length, SkinTextEn
     m_text.reset(new char[decoded.size() + 1]);
     std::memcpy(m_text.get(), decoded.data(), decoded.size());
     m_text[decoded.size()] = '\0';
-    m_textLength = decoded.size();
     if (Parse())
         return true;
     Clear();

@@ -83,7 +83,7 @@ public:
 private:
     friend class CSkinNode;
 
-    // Takes ownership of `text` (NUL-terminated, `length` bytes before the terminator) and parses it.
+    // Parses m_text in place into a fresh element table.
     bool Parse();
     bool ParseChildren(uint32_t parent, char*& cursor, int depth);
     bool ParseAttributes(char*& cursor);
@@ -98,7 +98,6 @@ private:
     const char* TextAt(uint32_t position) const { return m_text.get() + position; }
 
     std::unique_ptr<char[]> m_text;
-    size_t m_textLength = 0;
     std::unique_ptr<SkinElement[]> m_elements;
     int32_t m_elementCount = 0;
     int32_t m_elementCapacity = 0;

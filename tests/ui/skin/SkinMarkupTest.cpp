@@ -438,6 +438,10 @@ TEST(SkinMarkup, undecodable_text_is_substituted_and_utf16_needs_its_mark)
     const std::vector<uint8_t> utf8 = testutil::Bytes("<r a=\"x\xFFy\xE0\xB8\x81z\"/>");
     ASSERT_TRUE(markup.LoadFromBuffer(utf8.data(), utf8.size(), SkinTextEncoding::Utf8));
     EXPECT_EQ(Attribute(markup.Root(), "a"), "x?y?z");
+    // The same for UTF-16: a lone surrogate and the Thai character.
+    const std::vector<uint8_t> utf16 = Utf16Bytes(u"<r a=\"x\xD800y\x0E01z\"/>", true);
+    ASSERT_TRUE(markup.LoadFromBuffer(utf16.data(), utf16.size(), SkinTextEncoding::Utf16));
+    EXPECT_EQ(Attribute(markup.Root(), "a"), "x?y?z");
 
     const std::vector<uint8_t> noMark = testutil::Bytes("<r/>");
     EXPECT_FALSE(markup.LoadFromBuffer(noMark.data(), noMark.size(), SkinTextEncoding::Utf16));
