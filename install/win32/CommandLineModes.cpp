@@ -38,6 +38,9 @@ bool RunCommandLineModes(int& exitCode)
     }
     if (!g_options.silent)
         return false;
+    // No critical-error box either (a folder on a drive without its medium, say): nobody may be
+    // there to close it.
+    ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 
     Win32InstallPlatform platform;
     PackageInfo info;

@@ -36,6 +36,7 @@ const char kUsage[] =
     "                          server, 3 both (default), 0 neither; main cashier point only\n"
     "  --no-server-shortcut    clear flag 1\n"
     "  --no-start-server       clear flag 2\n"
+    "  --follow-links          pack what symbolic links in the product point at (refused otherwise)\n"
     "\n"
     "Compression:\n"
     "  --chunks N              number of chunks, 1 to 254\n"
@@ -167,6 +168,8 @@ const OptionSpec kOptions[] = {
           long long number = 0;
           return IntValue(n, v, 0, 3, number, e) && ((s.out.writer.postInstallFlags = int32_t(number)), true);
       } },
+    { nullptr, "--follow-links", false, kPack,
+      [](ParseState& s, const std::string&, const std::string&, std::string&) { return (s.out.writer.followLinks = true); } },
     { nullptr, "--no-server-shortcut", false, kPack,
       [](ParseState& s, const std::string&, const std::string&, std::string&) {
           return (s.clearedFlags |= package::kFlagServerDesktopShortcut), true;
@@ -368,6 +371,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             return false;
         if (spec->commands != kEvery)
             state.usedOptions.push_back(name);
+        // Scripts written before --product-version existed pass the product's version with
+        // --version: refuse them instead of printing ours and writing no installer.
+        if (out.command == Command::Version && args.size() > 1) {
+            error = "--version takes nothing else; the product's version text is --product-version";
+            return false;
+        }
         if (out.command == Command::Help || out.command == Command::Version)
             return true;
     }

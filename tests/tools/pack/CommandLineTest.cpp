@@ -88,6 +88,7 @@ TEST(CommandLine, nonsense_is_refused_with_a_reason)
         { { "--list", "-q", "setup.exe" }, "-q does not apply to --list" },
         { { "--list", "--verify", "setup.exe" }, "cannot be combined" },
         { { "--verify" }, "--verify takes one installer file" },
+        { Base({ "--version", "1.10.10" }), "the product's version text is --product-version" },
     };
     for (const auto& c : cases) {
         CommandLine line;
