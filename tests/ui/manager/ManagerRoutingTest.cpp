@@ -599,3 +599,56 @@ TEST(ManagerLoop, the_loop_offers_queued_messages_to_the_manager_and_typed_chine
             characters += event.key;
     EXPECT_EQ(characters, "\xD6\xD0");
 }
+
+TEST(ManagerMessages, close_ends_hover_press_and_focus_and_size_limits_reach_the_tracking_sizes)
+{
+    TestWindow test;
+    auto* a = (new Probe(nullptr, "a", BehaviourTabStop))->At("10,10,60,40");
+    test.Attach({ a });
+    test.Mouse(WM_MOUSEMOVE, 20, 20);
+    test.Mouse(WM_LBUTTONDOWN, 20, 20, MK_LBUTTON);
+    ASSERT_EQ(test.manager.GetFocus(), a);
+    LRESULT result = 0;
+    EXPECT_FALSE(test.manager.HandleWindowMessage(WM_CLOSE, 0, 0, result)); // the window still closes
+    EXPECT_EQ(a->Count(EventMouseLeave), 1);
+    EXPECT_EQ(a->Count(EventButtonUp), 1);
+    EXPECT_EQ(test.manager.GetFocus(), nullptr);
+
+    test.manager.SetMinInfo(300, 0);
+    test.manager.SetMaxInfo(0, 500);
+    MINMAXINFO info {};
+    info.ptMinTrackSize = POINT { 1, 2 };
+    info.ptMaxTrackSize = POINT { 3, 4 };
+    EXPECT_FALSE(test.manager.HandleWindowMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info), result));
+    EXPECT_EQ(info.ptMinTrackSize.x, 300);
+    EXPECT_EQ(info.ptMinTrackSize.y, 2); // 0 leaves the platform's value
+    EXPECT_EQ(info.ptMaxTrackSize.x, 3);
+    EXPECT_EQ(info.ptMaxTrackSize.y, 500);
+}
+
+TEST(ManagerTree, a_new_root_replaces_the_old_tree_which_is_deleted_through_the_queue)
+{
+    TestWindow test;
+    bool destroyed = false;
+    struct Flag {
+        static bool Set(bool* flag, void*)
+        {
+            *flag = true;
+            return true;
+        }
+    };
+    auto* old = test.Attach({ new Probe(nullptr, "old") });
+    old->OnDestroy += MakeDelegate(&destroyed, &Flag::Set);
+    auto* fresh = new CContainerUI;
+    EXPECT_TRUE(test.manager.AttachRoot(fresh));
+    EXPECT_EQ(test.manager.GetRoot(), fresh);
+    EXPECT_FALSE(destroyed);
+    test.Pump();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(test.manager.FindControl("old"), nullptr);
+    // Attaching the same tree again keeps it.
+    EXPECT_TRUE(test.manager.AttachRoot(fresh));
+    test.Pump();
+    EXPECT_EQ(test.manager.GetRoot(), fresh);
+    EXPECT_FALSE(test.manager.AttachRoot(nullptr));
+}
