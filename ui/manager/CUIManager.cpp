@@ -84,8 +84,13 @@ UIResourceBlock& CUIManager::SharedResources() { return SharedBlock(); }
 CUIManager::CUIManager()
 {
     UIResourceBlock& shared = SharedResources();
-    if (shared.defaultFont.name.IsEmpty())
+    if (shared.defaultFont.name.IsEmpty()) {
+        // The first manager of the process: the shared defaults, the tooltip's common controls and
+        // the imaging functions.
         InitialiseSharedDefaults(shared);
+        EnsureCommonControls();
+        (void)GetPlatformFunctions();
+    }
     m_resources.disabledColor = shared.disabledColor;
     m_resources.fontColor = shared.fontColor;
     m_resources.linkColor = shared.linkColor;
