@@ -282,3 +282,19 @@ TEST(ManagerPaint, layered_background_image_gives_its_alpha_to_what_the_tree_pai
     EXPECT_EQ(pixel & 0xFFFF, 0u);
     test.manager.SetLayered(false);
 }
+
+TEST(ManagerPaint, show_update_rectangle_outlines_the_painted_area_on_the_screen_only)
+{
+    TestWindow test;
+    auto* root = test.Attach({});
+    root->SetBkColor(kBlue);
+    test.Paint();
+    test.manager.SetShowDirty(true);
+    const RECT part { 20, 30, 60, 50 };
+    ::InvalidateRect(test.window, &part, FALSE);
+    test.Paint();
+    EXPECT_EQ(ScreenPixel(test.window, 20, 40), RGB(220, 0, 0)); // the outline's left edge
+    EXPECT_EQ(ScreenPixel(test.window, 40, 40), RGB(0, 0, 255)); // hollow inside
+    const auto pixels = PixelsOf(test.manager.GetOffscreenBitmap(), TestWindow::kWidth, TestWindow::kHeight);
+    EXPECT_EQ(Rgb(pixels[40 * TestWindow::kWidth + 20]), 0x0000FFu); // the kept image has no outline
+}
