@@ -230,8 +230,11 @@ bool CLabelUI::PaintEffectText(HDC dc)
         // interpolation and stretched back, so that its edges spread.
         GpImage full;
         GpImage small;
-        const int smallWidth = std::max(1, int(float(width) / m_luminousFuzzy));
-        const int smallHeight = std::max(1, int(float(height) / m_luminousFuzzy));
+        // A factor below 1 (set directly, not through the attribute) would only enlarge the copy:
+        // the blur never needs more pixels than the text has.
+        const float fuzzy = std::max(m_luminousFuzzy, 1.0f);
+        const int smallWidth = std::max(1, int(float(width) / fuzzy));
+        const int smallHeight = std::max(1, int(float(height) / fuzzy));
         if (f.createBitmapFromScan0(width, height, 0, kPixelFormat32bppArgb, nullptr, full.Out()) == kGpOk &&
             f.createBitmapFromScan0(smallWidth, smallHeight, 0, kPixelFormat32bppArgb, nullptr, small.Out()) ==
                 kGpOk) {

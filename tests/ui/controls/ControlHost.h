@@ -121,9 +121,6 @@ public:
 private:
     void SendMouse(UINT message, int x, int y, WPARAM keys)
     {
-        POINT screen { x, y };
-        ::ClientToScreen(m_window, &screen);
-        ::SetCursorPos(screen.x, screen.y);
         HWND target = m_window;
         POINT point { x, y };
         const HWND captured = ::GetCapture();
@@ -198,6 +195,16 @@ private:
                                        kHeight, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
             ::ShowWindow(w, SW_SHOW);
             ::SetForegroundWindow(w);
+            // The display's own focus events arrive a little later; let them settle before any
+            // test gives a native child the focus.
+            for (int i = 0; i < 20; ++i) {
+                ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+                MSG msg;
+                while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                    ::TranslateMessage(&msg);
+                    ::DispatchMessageW(&msg);
+                }
+            }
             return w;
         }();
         return window;
@@ -205,6 +212,10 @@ private:
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
+        // A late activation from the display must not take the focus from a native child (the
+        // edit box's window), as the default handling would.
+        if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && ::IsChild(window, ::GetFocus()))
+            return 0;
         if (auto* self = reinterpret_cast<ControlHost*>(::GetWindowLongPtrA(window, GWLP_USERDATA))) {
             LRESULT result = 0;
             if (self->m_manager.HandleWindowMessage(message, wParam, lParam, result))

@@ -5,6 +5,7 @@
 #include "ui/controls/CEditUI.h"
 
 #include "tests/ui/controls/ControlHost.h"
+#include "tests/ui/controls/TestImages.h"
 #include "tests/util/TestSurface.h"
 #include "ui/controls/CButtonUI.h"
 
@@ -50,7 +51,7 @@ TEST_F(EditTest, focus_opens_the_native_window_over_the_text_area)
 {
     EXPECT_EQ(m_edit->NativeWindow(), nullptr);
     m_edit->SetText("C:\\Program Files\\");
-    ClickIntoEdit();
+    ASSERT_NO_FATAL_FAILURE(ClickIntoEdit());
     EXPECT_EQ(m_host.Manager().GetNativeWindowCount(), 1);
     EXPECT_EQ(NativeText(), "C:\\Program Files\\");
 
@@ -68,7 +69,7 @@ TEST_F(EditTest, focus_opens_the_native_window_over_the_text_area)
 TEST_F(EditTest, typing_one_character_sends_one_textchanged_and_the_text_is_there_at_once)
 {
     m_edit->SetText("ab");
-    ClickIntoEdit();
+    ASSERT_NO_FATAL_FAILURE(ClickIntoEdit());
     m_host.ClearReceived();
     m_host.Type(L"c");
     const auto changes = m_host.Received("textchanged");
@@ -80,7 +81,7 @@ TEST_F(EditTest, typing_one_character_sends_one_textchanged_and_the_text_is_ther
 TEST_F(EditTest, enter_sends_return_and_inserts_nothing)
 {
     m_edit->SetText("x");
-    ClickIntoEdit();
+    ASSERT_NO_FATAL_FAILURE(ClickIntoEdit());
     m_host.ClearReceived();
     m_host.Key(VK_RETURN);
     EXPECT_EQ(m_host.Received("return").size(), 1u);
@@ -91,7 +92,7 @@ TEST_F(EditTest, enter_sends_return_and_inserts_nothing)
 
 TEST_F(EditTest, clicking_elsewhere_closes_the_native_window_and_keeps_the_text)
 {
-    ClickIntoEdit();
+    ASSERT_NO_FATAL_FAILURE(ClickIntoEdit());
     const HWND native = m_edit->NativeWindow();
     m_host.Type(L"typed");
     m_host.Click(70, 115);
@@ -108,7 +109,7 @@ TEST_F(EditTest, clicking_elsewhere_closes_the_native_window_and_keeps_the_text)
 
 TEST_F(EditTest, hiding_the_edit_box_closes_the_native_window)
 {
-    ClickIntoEdit();
+    ASSERT_NO_FATAL_FAILURE(ClickIntoEdit());
     m_edit->SetVisible(false);
     m_host.Pump();
     EXPECT_EQ(m_edit->NativeWindow(), nullptr);
@@ -119,7 +120,7 @@ TEST_F(EditTest, password_mode_shows_one_mask_per_character)
     m_edit->SetAttribute("password", "true");
     m_edit->SetText(Gbk("ab中文").c_str());
     EXPECT_STREQ(m_edit->GetShownText().GetData(), "****");
-    ClickIntoEdit();
+    ASSERT_NO_FATAL_FAILURE(ClickIntoEdit());
     EXPECT_TRUE(::GetWindowLongA(m_edit->NativeWindow(), GWL_STYLE) & ES_PASSWORD);
     EXPECT_EQ(::SendMessageA(m_edit->NativeWindow(), EM_GETPASSWORDCHAR, 0, 0), '*');
     EXPECT_EQ(NativeText(), Gbk("ab中文"));
@@ -128,14 +129,14 @@ TEST_F(EditTest, password_mode_shows_one_mask_per_character)
 TEST_F(EditTest, maxchar_ten_refuses_the_eleventh_character)
 {
     m_edit->SetAttribute("maxchar", "10");
-    ClickIntoEdit();
+    ASSERT_NO_FATAL_FAILURE(ClickIntoEdit());
     m_host.Type(L"0123456789X");
     EXPECT_STREQ(m_edit->GetText().GetData(), "0123456789");
 }
 
 TEST_F(EditTest, chinese_typed_through_the_unicode_loop_arrives_as_gbk)
 {
-    ClickIntoEdit();
+    ASSERT_NO_FATAL_FAILURE(ClickIntoEdit());
     m_host.Type(L"收银系统");
     EXPECT_EQ(std::string(m_edit->GetText().GetData()), Gbk("收银系统"));
 }
@@ -144,7 +145,7 @@ TEST_F(EditTest, a_read_only_edit_box_refuses_typing)
 {
     m_edit->SetText("fixed");
     m_edit->SetAttribute("readonly", "true");
-    ClickIntoEdit();
+    ASSERT_NO_FATAL_FAILURE(ClickIntoEdit());
     m_host.Type(L"zz");
     EXPECT_STREQ(m_edit->GetText().GetData(), "fixed");
     EXPECT_TRUE(m_host.Received("textchanged").empty());
@@ -157,7 +158,7 @@ TEST_F(EditTest, number_only_adds_the_platform_style_to_the_next_native_window)
 {
     m_edit->SetAttribute("numberonly", "true");
     EXPECT_EQ(m_edit->GetExtraStyle(), CEditUI::kNumberOnlyStyle);
-    ClickIntoEdit();
+    ASSERT_NO_FATAL_FAILURE(ClickIntoEdit());
     EXPECT_TRUE(::GetWindowLongA(m_edit->NativeWindow(), GWL_STYLE) & ES_NUMBER);
 }
 
@@ -165,7 +166,7 @@ TEST_F(EditTest, select_all_on_focus_selects_the_whole_text)
 {
     m_edit->SetText("hello");
     m_edit->SetAttribute("autoselall", "true");
-    ClickIntoEdit();
+    ASSERT_NO_FATAL_FAILURE(ClickIntoEdit());
     DWORD start = 0, end = 0;
     ::SendMessageA(m_edit->NativeWindow(), EM_GETSEL, WPARAM(&start), LPARAM(&end));
     EXPECT_EQ(start, 0u);
@@ -186,7 +187,7 @@ TEST_F(EditTest, a_disabled_edit_box_never_opens)
 
 TEST_F(EditTest, deleting_an_edit_box_with_an_open_native_window_closes_it_first)
 {
-    ClickIntoEdit();
+    ASSERT_NO_FATAL_FAILURE(ClickIntoEdit());
     const HWND native = m_edit->NativeWindow();
     ASSERT_TRUE(m_host.Manager().GetFocus() == m_edit);
     // Out of its container without a deletion, then deleted here at once.
@@ -203,7 +204,7 @@ TEST_F(EditTest, deleting_an_edit_box_with_an_open_native_window_closes_it_first
 
 TEST_F(EditTest, set_text_reaches_an_open_native_window)
 {
-    ClickIntoEdit();
+    ASSERT_NO_FATAL_FAILURE(ClickIntoEdit());
     m_edit->SetText("new");
     EXPECT_EQ(NativeText(), "new");
     EXPECT_STREQ(m_edit->GetText().GetData(), "new");
@@ -227,7 +228,7 @@ TEST_F(EditTest, hiding_the_panel_that_holds_the_open_edit_box_closes_the_native
 
 TEST_F(EditTest, the_native_background_colour_comes_back_as_the_brush_of_the_colour_request)
 {
-    ClickIntoEdit();
+    ASSERT_NO_FATAL_FAILURE(ClickIntoEdit());
     const HWND native = m_edit->NativeWindow();
     HDC dc = ::GetDC(native);
     auto request = [&] {
@@ -254,4 +255,53 @@ TEST_F(EditTest, the_native_background_colour_comes_back_as_the_brush_of_the_col
     ASSERT_EQ(::GetObjectA(pattern, sizeof info, &info), int(sizeof info));
     EXPECT_TRUE(info.lbStyle == BS_PATTERN || info.lbStyle == BS_DIBPATTERN);
     ::ReleaseDC(native, dc);
+}
+
+TEST_F(EditTest, state_images_and_the_disabled_text_colour)
+{
+    testutil::AddSolidImage(m_host.Manager(), "normal.bmp", 4, 4, 0x202020);
+    testutil::AddSolidImage(m_host.Manager(), "hot.bmp", 4, 4, 0xC00000);
+    testutil::AddSolidImage(m_host.Manager(), "focused.bmp", 4, 4, 0x00C000);
+    m_edit->SetAttribute("normalimage", "normal.bmp");
+    m_edit->SetAttribute("hotimage", "hot.bmp");
+    m_edit->SetAttribute("focusedimage", "focused.bmp");
+    m_edit->SetAttribute("disabledimage", "missing.bmp");
+    m_edit->SetAttribute("disabledtextcolor", "#FF0000FF");
+    auto paint = [&](testutil::TestSurface& surface) {
+        m_edit->Paint(surface.dc(), CUIRect(0, 0, ControlHost::kWidth, ControlHost::kHeight));
+    };
+    using testutil::Colour;
+    {
+        testutil::TestSurface surface(ControlHost::kWidth, ControlHost::kHeight);
+        paint(surface);
+        EXPECT_EQ(surface.At(21, 21), (Colour { 0x20, 0x20, 0x20 }));
+    }
+    UIEvent enter;
+    enter.type = EventMouseEnter;
+    m_edit->DispatchEvent(enter);
+    {
+        testutil::TestSurface surface(ControlHost::kWidth, ControlHost::kHeight);
+        paint(surface);
+        EXPECT_EQ(surface.At(21, 21), (Colour { 0xC0, 0, 0 }));
+    }
+    ASSERT_NO_FATAL_FAILURE(ClickIntoEdit());
+    {
+        testutil::TestSurface surface(ControlHost::kWidth, ControlHost::kHeight);
+        paint(surface);
+        EXPECT_EQ(surface.At(21, 21), (Colour { 0, 0xC0, 0 }));
+    }
+    // Disabled, with a disabled image that cannot be loaded: the normal image, the disabled colour.
+    m_other->SetFocus();
+    m_host.Pump();
+    m_edit->SetText("MMMM");
+    m_edit->SetEnabled(false);
+    EXPECT_EQ(m_edit->GetEditState() & StateHot, 0u);
+    testutil::TestSurface surface(ControlHost::kWidth, ControlHost::kHeight);
+    paint(surface);
+    EXPECT_EQ(surface.At(21, 21), (Colour { 0x20, 0x20, 0x20 }));
+    int blue = 0;
+    for (int y = 23; y < 56; ++y)
+        for (int x = 24; x < 200; ++x)
+            blue += surface.At(x, y) == Colour { 0, 0, 0xFF };
+    EXPECT_GT(blue, 10);
 }
