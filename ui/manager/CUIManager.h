@@ -201,9 +201,6 @@ public:
     // Native timer ids of control timers run from (counter + 1) modulo 255; the counter starts here.
     static constexpr UINT kFirstTimerCounter = 0x1000;
     static constexpr UINT kDefaultHoverTime = 1000;
-    // BehaviourFlags bits of a control.
-    static constexpr uint32_t kBehaviourTabStop = 0x1;
-    static constexpr uint32_t kBehaviourSetCursor = 0x2;
 
     enum class FocusWindow { No, Yes };
     enum class FocusDirection { Backward, Forward };
