@@ -140,9 +140,7 @@ bool CUIManager::HandlePaint()
         m_offscreenPaint = true;
         area = m_layeredUpdate;
         if (IsNothing(area)) {
-            PAINTSTRUCT ps {};
-            ::BeginPaint(m_window, &ps);
-            ::EndPaint(m_window, &ps);
+            ::ValidateRect(m_window, nullptr);
             return true;
         }
         area.right = std::min(area.right, width);
@@ -191,8 +189,11 @@ bool CUIManager::HandlePaint()
         }
     }
 
-    PAINTSTRUCT ps {};
-    ::BeginPaint(m_window, &ps); // only to validate: drawing goes to the contexts above
+    // Painting the platform's way is needed only to validate the window: drawing goes to the
+    // contexts above. Validating directly spares the paint context that BeginPaint and EndPaint
+    // make and release, about 0.3 ms of every paint under Wine (bench/RepaintBench.cpp); the
+    // framework's windows have no non-client area that painting would have to refresh.
+    ::ValidateRect(m_window, nullptr);
 
     if (m_offscreenPaint && m_offscreenDC && m_offscreenBitmap) {
         const HGDIOBJ previous = ::SelectObject(m_offscreenDC, m_offscreenBitmap);
@@ -228,7 +229,6 @@ bool CUIManager::HandlePaint()
         ::RestoreDC(m_paintDC, saved);
     }
 
-    ::EndPaint(m_window, &ps);
     m_painting = false;
     m_layeredChanged = false;
     // A control that asked for layout while being painted gets it at the next paint, not inside
