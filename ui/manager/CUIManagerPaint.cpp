@@ -179,7 +179,8 @@ bool CUIManager::HandlePaint()
         MoveFocus(FocusDirection::Forward);
 
     if (m_offscreenPaint && !m_offscreenBitmap && width > 0 && height > 0) {
-        m_offscreenDC = ::CreateCompatibleDC(m_paintDC);
+        if (!m_offscreenDC)
+            m_offscreenDC = ::CreateCompatibleDC(m_paintDC);
         if (m_layered) {
             const DibSection dib = CreateDibSection(m_paintDC, width, height, RowOrder::BottomUp);
             m_offscreenBitmap = dib.bitmap;
@@ -290,7 +291,8 @@ void CUIManager::PresentLayered(const CUIRect& area, const CUIRect& client)
             const DibSection dib = CreateDibSection(m_paintDC, width, height, RowOrder::BottomUp);
             m_backgroundBitmap = dib.bitmap;
             m_backgroundPixels = dib.pixels;
-            m_backgroundDC = ::CreateCompatibleDC(m_paintDC);
+            if (!m_backgroundDC)
+                m_backgroundDC = ::CreateCompatibleDC(m_paintDC);
             redraw = m_backgroundBitmap != nullptr;
         }
         if (redraw && m_backgroundPixels) {
