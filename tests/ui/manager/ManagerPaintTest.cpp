@@ -298,3 +298,33 @@ TEST(ManagerPaint, show_update_rectangle_outlines_the_painted_area_on_the_screen
     const auto pixels = PixelsOf(test.manager.GetOffscreenBitmap(), TestWindow::kWidth, TestWindow::kHeight);
     EXPECT_EQ(Rgb(pixels[40 * TestWindow::kWidth + 20]), 0x0000FFu); // the kept image has no outline
 }
+
+TEST(ManagerPaint, layered_window_prints_its_native_children_opaque_into_the_image)
+{
+    TestWindow test;
+    test.Attach({}); // a root with no colour: fully transparent when layered
+    auto* field = (new Probe(nullptr, "field"))->At("40,40,120,70");
+    static_cast<CContainerUI*>(test.manager.GetRoot())->Add(field);
+    HWND child = ::CreateWindowExA(0, "STATIC", "text", WS_CHILD | WS_VISIBLE, 40, 40, 80, 30, test.window, nullptr,
+                                   ::GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(child, nullptr);
+    test.manager.AddNativeWindow(field, child);
+    test.manager.SetLayered(true);
+    test.Send(WM_PAINT);
+
+    auto alphaAt = [&test](int x, int y) {
+        HBITMAP snapshot = test.manager.CaptureToBitmap(CUIRect(x, y, x + 1, y + 1), 0);
+        EXPECT_NE(snapshot, nullptr);
+        const uint32_t pixel = snapshot ? PixelsOf(snapshot, 1, 1)[0] : 0;
+        ::DeleteObject(snapshot);
+        return pixel >> 24;
+    };
+    EXPECT_EQ(alphaAt(60, 55), 0xFFu); // inside the child window
+    EXPECT_EQ(alphaAt(10, 10), 0u);    // the transparent tree elsewhere
+    ::DestroyWindow(child);
+    test.Send(WM_PAINT); // a destroyed child leaves both lists at the next layered paint
+    test.manager.Invalidate();
+    test.Send(WM_PAINT);
+    EXPECT_EQ(test.manager.GetNativeWindowCount(), 0);
+    test.manager.SetLayered(false);
+}
