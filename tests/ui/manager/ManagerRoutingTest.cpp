@@ -652,3 +652,23 @@ TEST(ManagerTree, a_new_root_replaces_the_old_tree_which_is_deleted_through_the_
     EXPECT_EQ(test.manager.GetRoot(), fresh);
     EXPECT_FALSE(test.manager.AttachRoot(nullptr));
 }
+
+TEST(ManagerTree, a_deleted_overlay_painter_or_native_window_owner_is_dropped_from_the_lists)
+{
+    TestWindow test;
+    auto* painter = (new Probe(nullptr, "painter"))->At("0,0,20,20");
+    auto* owner = (new Probe(nullptr, "owner"))->At("0,30,20,50");
+    auto* root = test.Attach({ painter, owner });
+    HWND child = ::CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 30, 20, 20, test.window, nullptr,
+                                   ::GetModuleHandleA(nullptr), nullptr);
+    test.manager.AddOverlayPainter(painter);
+    test.manager.AddNativeWindow(owner, child);
+    root->SetDefersDestroy(false);
+    root->Remove(painter);
+    root->Remove(owner);
+    EXPECT_FALSE(test.manager.RemoveOverlayPainter(painter));
+    EXPECT_EQ(test.manager.GetNativeWindowCount(), 0);
+    ::InvalidateRect(test.window, nullptr, FALSE);
+    test.Paint(); // nothing is called on the freed controls
+    ::DestroyWindow(child);
+}
