@@ -300,7 +300,7 @@ TEST_F(LinkText, the_pointer_over_the_link_shows_the_hand)
     EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_ARROW));
 }
 
-TEST_F(LabelPaint, the_effect_path_draws_a_shadow_where_the_plain_path_draws_none)
+TEST_F(LabelPaint, the_effect_path_draws_a_shadow_and_an_outline_where_the_plain_path_draws_none)
 {
     auto redPixels = [](const TestSurface& surface) {
         int count = 0;
@@ -345,4 +345,23 @@ TEST_F(LabelPaint, the_effect_path_draws_a_shadow_where_the_plain_path_draws_non
     PaintInto(label, noShadow);
     EXPECT_EQ(redPixels(noShadow), 0);
     EXPECT_GT(noShadow.PaintedAll(), 0);
+
+    // The outline: drawn in its colour around the text, only with a colour that is not 0.
+    auto bluePixels = [](const TestSurface& surface) {
+        int count = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const auto c = surface.At(x, y);
+                count += c[2] > 180 && c[0] < 90 && c[1] < 90;
+            }
+        return count;
+    };
+    label->SetAttribute("enabledstroke", "true");
+    TestSurface noColour(kW, kH);
+    PaintInto(label, noColour);
+    EXPECT_EQ(bluePixels(noColour), 0);
+    label->SetAttribute("strokecolor", "#FF0000FF");
+    TestSurface outlined(kW, kH);
+    PaintInto(label, outlined);
+    EXPECT_GT(bluePixels(outlined), 20);
 }
