@@ -305,3 +305,25 @@ TEST_F(EditTest, state_images_and_the_disabled_text_colour)
             blue += surface.At(x, y) == Colour { 0, 0, 0xFF };
     EXPECT_GT(blue, 10);
 }
+
+TEST_F(EditTest, the_native_window_follows_the_edit_box_when_it_is_placed_or_moved)
+{
+    ASSERT_NO_FATAL_FAILURE(ClickIntoEdit());
+    auto nativeRect = [&] {
+        RECT rect {};
+        ::GetWindowRect(m_edit->NativeWindow(), &rect);
+        ::MapWindowPoints(nullptr, m_host.Window(), reinterpret_cast<POINT*>(&rect), 2);
+        return CUIRect(rect);
+    };
+    const CUIRect before = nativeRect();
+    m_edit->SetPos(CUIRect(40, 60, 350, 99));
+    CUIRect after = nativeRect();
+    EXPECT_EQ(after.left, 44);
+    EXPECT_EQ(after.right, 346);
+    EXPECT_EQ(after.top - before.top, 40);
+    m_edit->Move(5, 7);
+    const CUIRect moved = nativeRect();
+    EXPECT_EQ(moved.left, after.left + 5);
+    EXPECT_EQ(moved.top, after.top + 7);
+    EXPECT_EQ(moved.GetWidth(), after.GetWidth());
+}
