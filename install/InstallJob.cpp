@@ -84,12 +84,17 @@ bool PayloadMatchesSums(const PackageInfo& info, InstallPlatform& platform, cons
 {
     const int32_t chunkCount = package.ChunkCount();
     package::IntegrityRecord record;
-    switch (platform.LoadIntegrity(record)) {
+    const package::IntegrityState state = platform.LoadIntegrity(record);
+    switch (state) {
     case package::IntegrityState::Absent:
-        platform.Note("package without integrity sums: chunks are not checked before unpacking");
-        return true;
     case package::IntegrityState::NewerVersion:
-        platform.Note("integrity sums of a newer version: chunks are not checked before unpacking");
+        platform.Note(state == package::IntegrityState::Absent
+                          ? "package without integrity sums: chunks are not checked before unpacking"
+                          : "integrity sums of a newer version: chunks are not checked before unpacking");
+        for (int32_t i = 0; i < chunkCount; ++i) {
+            platform.Note("chunk " + std::to_string(i + 1) + " of " + std::to_string(chunkCount) + ": " +
+                          std::to_string(package.ChunkSize(i)) + " bytes, not checked");
+        }
         return true;
     case package::IntegrityState::Damaged:
         platform.Note("integrity sums damaged");

@@ -315,6 +315,8 @@ TEST_F(InstallJobTest, package_without_integrity_sums_still_installs)
 {
     WriteGoodPackage(-1, false);
     EXPECT_EQ(Run(), InstallOutcome::Installed);
-    ASSERT_EQ(m_platform.notes.size(), 1u);
+    ASSERT_EQ(m_platform.notes.size(), 2u);
     EXPECT_NE(m_platform.notes[0].find("without integrity sums"), std::string::npos);
+    EXPECT_EQ(m_platform.notes[1].rfind("chunk 1 of 1: ", 0), 0u);
+    EXPECT_NE(m_platform.notes[1].find(" bytes, not checked"), std::string::npos);
 }

@@ -42,15 +42,21 @@ regvalue() {
     sed -n "s/^ *$1 *REG_[A-Z]* *//p"
 }
 started() { iconv -f gbk -t utf-8 < "$1/started.log"; } # the stand-ins write their GBK names
+# Waits (at most 20 s) until the started programs' log holds the line.
+wait_started() {
+  for _ in $(seq 100); do
+    [ -f "$1/started.log" ] && started "$1" | grep -q "^$2\$" && return 0
+    sleep 0.2
+  done
+  return 1
+}
 logline() { grep -q -- "^[0-9-]* [0-9:]* $1\$" "$work/install.log" || fail "no log line: $1"; }
 
 # 1. Silent install into a folder with blanks: tree, entry, shortcuts, started programs, log.
 target="Z:$work/My Shop"
 install /S /LOG="Z:$work/install.log" /D=$target
 [ "$code" -eq 0 ] || fail "silent install: exit $code"
-sleep 0.5 # the started server writes its line
-[ -f "$work/My Shop/$product/started.log" ] || fail "the server was not started"
-started "$work/My Shop/$product" | grep -qx "${product}服务器.exe" || fail "server line"
+wait_started "$work/My Shop/$product" "${product}服务器.exe" || fail "the server was not started"
 started "$work/My Shop/$product" | grep -q "^$product.exe" && fail "a silent install started the client"
 rm "$work/My Shop/$product/started.log"
 diff -r "$src" "$work/My Shop/$product" || fail "installed tree differs"
@@ -78,8 +84,7 @@ printf 'changed' > "$work/My Shop/$product/Uninstall.exe"
 install /s /log="Z:$work/install.log" /LAUNCH
 [ "$code" -eq 0 ] || fail "reinstall: exit $code"
 [ "$(cat "$work/My Shop/$product/Uninstall.exe")" = "uninstaller" ] || fail "reinstall kept the old file"
-sleep 0.5
-started "$work/My Shop/$product" | grep -q "^$product.exe" || fail "/LAUNCH did not start the client"
+wait_started "$work/My Shop/$product" "$product.exe" || fail "/LAUNCH did not start the client"
 # A key name is unique in its view: one entry means none in the other view.
 [ "$(regvalue InstallLocation)" = "Z:\\tmp\\${work#/tmp/}\\My Shop\\" ] || fail "reinstall moved the entry"
 "$wine_run" reg query "$uninstall" /reg:64 >/dev/null 2>&1 && fail "a second entry in the 64-bit view"
@@ -111,6 +116,8 @@ cp "$work/good.exe" "$work/setup.exe"
 mkdir -p "$work/Old/$product"
 cp "$stand_in" "$work/Old/$product/$product.exe"
 "$wine_run" "$work/Old/$product/$product.exe" wait & waiting=$!
+# Wait until the process runs, then a moment for its modules to be listed.
+for _ in $(seq 100); do pgrep -f "Old/$product/$product.exe" > /dev/null && break; sleep 0.2; done
 sleep 1
 install /S /LOG="Z:$work/install.log" /D=Z:$work/Running
 kill "$waiting"; wait "$waiting" 2>/dev/null || true; waiting=
