@@ -3,7 +3,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <cerrno>
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -54,6 +56,7 @@ bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries
         DirectoryEntry entry;
         entry.name = Utf8(found.cFileName);
         entry.isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        entry.isLink = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         entry.size = (uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
         entries.push_back(std::move(entry));
     } while (::FindNextFileW(search, &found));
@@ -77,6 +80,18 @@ bool RenameNativeFile(const std::string& from, const std::string& to)
     return ::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
 }
 
+bool ProcessIsRunning(unsigned long processId)
+{
+    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(processId));
+    if (!process)
+        return ::GetLastError() == ERROR_ACCESS_DENIED;
+    const bool running = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    ::CloseHandle(process);
+    return running;
+}
+
+unsigned long OwnProcessId() { return ::GetCurrentProcessId(); }
+
 #else
 
 ScopedFile OpenNative(const std::string& path, const char* mode) { return ScopedFile(std::fopen(path.c_str(), mode)); }
@@ -94,8 +109,12 @@ bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries
         struct stat info {};
         DirectoryEntry entry;
         entry.name = name;
-        if (::stat(JoinNative(path, name).c_str(), &info) == 0) {
+        const std::string child = JoinNative(path, name);
+        struct stat own {};
+        entry.isLink = ::lstat(child.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+        if (::stat(child.c_str(), &info) == 0) {
             entry.isDirectory = S_ISDIR(info.st_mode);
+            entry.isSpecial = !S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode);
             entry.size = static_cast<uint64_t>(info.st_size);
         } else {
             entry.readable = false;
@@ -117,6 +136,13 @@ bool RemoveNativeFile(const std::string& path) { return ::unlink(path.c_str()) =
 bool RemoveNativeDirectory(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
 
 bool RenameNativeFile(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+
+bool ProcessIsRunning(unsigned long processId)
+{
+    return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno != ESRCH;
+}
+
+unsigned long OwnProcessId() { return static_cast<unsigned long>(::getpid()); }
 
 #endif
 

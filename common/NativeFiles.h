@@ -15,6 +15,8 @@ struct DirectoryEntry {
     bool isDirectory = false;
     uint64_t size = 0; // bytes, for files
     bool readable = true; // false when the entry's kind and size could not be taken (a broken link)
+    bool isLink = false;  // a symbolic link or reparse point (what it points at is described)
+    bool isSpecial = false; // neither a file nor a folder: a FIFO, a socket or a device
 };
 
 ScopedFile OpenNative(const std::string& path, const char* mode);
@@ -39,5 +41,11 @@ constexpr char kNativeSeparator =
 #endif
 
 std::string JoinNative(const std::string& folder, const std::string& name);
+
+// True while a process of that id runs (a process that cannot be asked about counts as running).
+bool ProcessIsRunning(unsigned long processId);
+
+// The process's own id.
+unsigned long OwnProcessId();
 
 } // namespace files

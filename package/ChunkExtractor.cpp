@@ -40,8 +40,18 @@ public:
     Extraction(const PackageFile& package, const char* productFolder, bool mainPoint, const ExtractOptions& options)
         : m_package(package), m_productFolder(productFolder), m_mainPoint(mainPoint), m_options(options),
           m_independent(package.ChunksAreIndependent()),
-          m_results(static_cast<size_t>(package.ChunkCount()), ChunkResult::Pending)
+          m_results(static_cast<size_t>(package.ChunkCount()), ChunkResult::Pending),
+          m_failedPaths(static_cast<size_t>(package.ChunkCount()))
     {
+        // Independent chunks start with the largest stored one (decoding time goes with the
+        // compressed bytes), so that no long chunk starts last and holds up the end. Chunks that
+        // must be unpacked in order are also decoded in order.
+        for (int32_t i = 0; i < package.ChunkCount(); ++i)
+            m_order.push_back(i);
+        if (m_independent) {
+            std::stable_sort(m_order.begin(), m_order.end(),
+                             [&](int32_t a, int32_t b) { return package.ChunkSize(a) > package.ChunkSize(b); });
+        }
     }
 
     ExtractOutcome Run(ProgressSink& progress)
@@ -115,13 +125,15 @@ private:
     {
         for (;;) {
             int32_t index = 0;
+            int32_t place = 0;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
-                if (m_nextClaim >= m_package.ChunkCount() || Cancelled(m_nextClaim))
+                if (m_nextClaim >= m_package.ChunkCount())
                     break;
-                index = m_nextClaim++;
+                place = m_nextClaim++;
+                index = m_order[static_cast<size_t>(place)];
             }
-            RunChunk(index);
+            RunChunk(index, place);
         }
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_finishedWorkers;
@@ -130,16 +142,18 @@ private:
 
     // Waits until the chunk may take `cost` bytes: chunks are let in in chunk order, each when
     // the memory in flight leaves room for it or nothing else is in flight.
-    bool Admit(int32_t index, uint64_t cost)
+    bool Admit(int32_t index, int32_t place, uint64_t cost)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
+        // A cancelled chunk still waits for its place, so that the places after it come in turn.
         m_changed.wait(lock, [&] {
-            return Cancelled(index) ||
-                   (m_nextAdmit == index && (m_inFlight == 0 || m_inFlight + cost <= m_options.memoryBudget));
+            return m_nextAdmit == place &&
+                   (Cancelled(index) || m_inFlight == 0 || m_inFlight + cost <= m_options.memoryBudget);
         });
+        ++m_nextAdmit;
+        m_changed.notify_all();
         if (Cancelled(index))
             return false;
-        ++m_nextAdmit;
         m_inFlight += cost;
         m_changed.notify_all();
         return true;
@@ -153,7 +167,6 @@ private:
             result = ChunkResult::UnpackFailed; // stopped by its own unpacking, not by another chunk
         m_results[static_cast<size_t>(index)] = result;
         if (result == ChunkResult::UnpackFailed || result == ChunkResult::DecodeFailed) {
-            m_failedPaths.resize(m_results.size());
             m_failedPaths[static_cast<size_t>(index)] = failedPath;
             int32_t first = m_firstFailed.load();
             while (index < first && !m_firstFailed.compare_exchange_weak(first, index)) {
@@ -164,13 +177,14 @@ private:
         m_changed.notify_all();
     }
 
-    void RunChunk(int32_t index)
+    // `place` is the chunk's position in the order chunks are let in.
+    void RunChunk(int32_t index, int32_t place)
     {
         std::unique_ptr<PackageFile::ChunkReader> reader = m_package.OpenChunk(index);
         const ChunkHeader header = reader ? reader->Header() : ChunkHeader {};
         const uint64_t window = m_independent ? header.WindowSize() : header.unpackedSize;
         const uint64_t cost = reader ? window + kChunkOverhead : 0;
-        if (!Admit(index, cost)) {
+        if (!Admit(index, place, cost)) {
             Finish(index, cost, ChunkResult::Cancelled, {});
             return;
         }
@@ -235,8 +249,9 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    int32_t m_nextClaim = 0;
-    int32_t m_nextAdmit = 0;
+    std::vector<int32_t> m_order; // the order chunks are claimed and let in
+    int32_t m_nextClaim = 0;      // a place in m_order
+    int32_t m_nextAdmit = 0;      // a place in m_order
     int32_t m_turn = 0; // the chunk whose turn it is to unpack (packages in chunk order)
     uint64_t m_inFlight = 0;
     unsigned m_finishedWorkers = 0;

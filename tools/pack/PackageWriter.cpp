@@ -2,6 +2,7 @@
 
 #include "common/NativeFiles.h"
 #include "common/TextEncoding.h"
+#include "package/InfoBlock.h"
 #include "package/RecordFormat.h"
 #include "tools/pack/ChunkPlanner.h"
 #include "tools/pack/PackageAssembler.h"
@@ -9,26 +10,31 @@
 #include "tools/pack/SourceTree.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
-#ifdef _WIN32
-#include <process.h>
-#define getpid _getpid
-#else
-#include <unistd.h>
-#endif
 
 namespace pack {
 
 namespace {
 
-// What the encoders may take together; each needs about 11.5 times its dictionary.
-constexpr uint64_t kEncoderMemoryBudget = 12ull << 30;
+// What the encoders may take together; each needs about 11.5 times its dictionary and twice its
+// stream. This bounds the writer's memory whatever the product's size.
+constexpr uint64_t kEncoderMemoryBudget = 2ull << 30;
+
+// Weight of a raw byte beside the estimated compressed bytes when chunks are balanced: LZMA at our
+// settings spends about a third as long per raw byte as decoding spends per compressed byte.
+constexpr double kEncodeByteWeight = 0.3;
+
+// With more chunks than this, a quick measuring pass over the whole tree costs more time than its
+// better balance saves: the chunks are then many enough to even out on the threads.
+constexpr size_t kMeasuredChunkLimit = 8;
 
 const char* const kTextNames[package::kInfoTextCount] = { "display name", "product name", "server program name",
                                                           "client program name", "publisher", "licence address",
@@ -115,10 +121,12 @@ class ChunkPool {
 public:
     using Job = std::function<std::string(size_t index, std::atomic<uint64_t>& inputDone)>;
 
-    static bool Run(size_t count, unsigned threads, const Job& job, const char* phase, uint64_t totalBytes,
-                    const ProgressCallback& progress, std::string& error)
+    // `order` lists the jobs from the longest to the shortest, so that no long job starts last.
+    static bool Run(const std::vector<size_t>& order, unsigned threads, const Job& job, const char* phase,
+                    uint64_t totalBytes, const ProgressCallback& progress, std::string& error)
     {
-        ChunkPool pool(count, job);
+        const size_t count = order.size();
+        ChunkPool pool(order, job);
         std::vector<std::thread> workers;
         for (unsigned i = 0; i < threads; ++i)
             workers.emplace_back([&pool] { pool.Work(); });
@@ -139,7 +147,7 @@ public:
     }
 
 private:
-    ChunkPool(size_t count, const Job& job) : m_count(count), m_job(job) {}
+    ChunkPool(const std::vector<size_t>& order, const Job& job) : m_order(order), m_count(order.size()), m_job(job) {}
 
     void Work()
     {
@@ -151,7 +159,7 @@ private:
                     m_changed.notify_all();
                     return;
                 }
-                index = m_next++;
+                index = m_order[m_next++];
                 ++m_running;
             }
             const std::string error = m_job(index, m_inputDone);
@@ -165,6 +173,7 @@ private:
         }
     }
 
+    const std::vector<size_t>& m_order;
     const size_t m_count;
     const Job& m_job;
     std::atomic<uint64_t> m_inputDone { 0 };
@@ -174,6 +183,18 @@ private:
     unsigned m_running = 0;
     std::string m_error;
 };
+
+// The chunks in the order they are best compressed in: encoding time goes with the stream's
+// bytes, so the largest streams first.
+std::vector<size_t> LongestFirst(const std::vector<ChunkPlan>& plans)
+{
+    std::vector<size_t> order(plans.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return plans[a].streamSize > plans[b].streamSize; });
+    return order;
+}
 
 // Compressed bytes the trace shows for the stream range [from, to), by linear interpolation.
 double TracedOutput(const std::vector<EncodeTracePoint>& trace, uint64_t from, uint64_t to)
@@ -222,7 +243,7 @@ bool MeasureWork(const std::vector<SourceEntry>& entries, const std::vector<Chun
         }
         return {};
     };
-    return ChunkPool::Run(plans.size(), threads, measure, "measuring", totalBytes, progress, error);
+    return ChunkPool::Run(LongestFirst(plans), threads, measure, "measuring", totalBytes, progress, error);
 }
 
 unsigned ChooseThreads(const WriterOptions& options, const std::vector<ChunkPlan>& plans)
@@ -235,6 +256,96 @@ unsigned ChooseThreads(const WriterOptions& options, const std::vector<ChunkPlan
     const uint64_t perThread = dictionary * 23 / 2 + largest * 2;
     const uint64_t byMemory = std::max<uint64_t>(1, kEncoderMemoryBudget / std::max<uint64_t>(perThread, 1));
     return static_cast<unsigned>(std::min<uint64_t>({ threads, plans.size(), byMemory }));
+}
+
+// The file an installer is written to before it is renamed into place: "<output>.<pid>.partial".
+constexpr char kTemporarySuffix[] = ".partial";
+
+std::string TemporaryName(const std::string& output, unsigned long processId)
+{
+    return output + "." + std::to_string(processId) + kTemporarySuffix;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of(
+#ifdef _WIN32
+        "\\/"
+#else
+        "/"
+#endif
+    );
+    return slash == std::string::npos ? "." : slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const std::string folder = FolderOf(path);
+    return folder == "." && path.find('/') == std::string::npos ? path : path.substr(folder.size() + 1);
+}
+
+// Removes the temporary files of earlier runs for this output whose process no longer runs (a run
+// killed with SIGKILL cannot clean up after itself).
+void RemoveStaleTemporaries(const std::string& output)
+{
+    const std::string folder = FolderOf(output);
+    const std::string prefix = NameOf(output) + ".";
+    std::vector<files::DirectoryEntry> children;
+    if (!files::ListDirectory(folder, children))
+        return;
+    const size_t suffixLength = std::strlen(kTemporarySuffix);
+    for (const files::DirectoryEntry& child : children) {
+        const std::string& name = child.name;
+        if (child.isDirectory || name.size() <= prefix.size() + suffixLength || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - suffixLength, suffixLength, kTemporarySuffix) != 0)
+            continue;
+        const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffixLength);
+        if (digits.empty() || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        uint64_t processId = 0;
+        for (char c : digits)
+            processId = processId * 10 + uint64_t(c - '0');
+        if (processId <= 0xFFFFFFFFu && processId != files::OwnProcessId() &&
+            !files::ProcessIsRunning(static_cast<unsigned long>(processId)))
+            files::RemoveNativeFile(files::JoinNative(folder, name));
+    }
+}
+
+// The path made absolute and free of "." and ".." and links, as far as it exists.
+std::filesystem::path Canonical(const std::string& utf8)
+{
+    std::error_code ignored;
+    const std::filesystem::path path(std::u8string(utf8.begin(), utf8.end()));
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(path, ignored);
+    return canonical.empty() ? std::filesystem::absolute(path, ignored) : canonical;
+}
+
+bool IsInside(const std::filesystem::path& inner, const std::filesystem::path& outer)
+{
+    auto i = inner.begin();
+    for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+        if (o->empty() && std::next(o) == outer.end())
+            break; // a trailing separator
+        if (i == inner.end() || *i != *o)
+            return false;
+    }
+    return true;
+}
+
+// An output inside the product folder would be packed into itself (or into the next run), and one
+// equal to the stub would destroy the stub while it is read.
+bool CheckOutputPlace(const WriterOptions& options, std::string& error)
+{
+    const std::filesystem::path output = Canonical(options.outputPath);
+    if (output == Canonical(options.stubPath)) {
+        error = "the output " + options.outputPath + " is the stub itself";
+        return false;
+    }
+    if (IsInside(output, Canonical(options.productFolder))) {
+        error = "the output " + options.outputPath + " lies inside the product folder " + options.productFolder;
+        return false;
+    }
+    return true;
 }
 
 // True when the stub's record walker understands file parts (it carries the marker).
@@ -282,8 +393,15 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
                                             !CheckBackground(parts.background, options.backgroundPath, error)))
         return false;
 
+    if (!CheckOutputPlace(options, error))
+        return false;
+    RemoveStaleTemporaries(options.outputPath);
+    ScanOptions scan;
+    scan.followLinks = options.followLinks;
+    const size_t productFolder = kChosenFolderReserve + parts.texts[static_cast<int>(package::InfoText::ProductName)].size() + 1;
+    scan.maxRecordNameBytes = productFolder < 1023 ? 1023 - productFolder : 0;
     std::vector<SourceEntry> entries;
-    if (!ScanSourceTree(options.productFolder, entries, error))
+    if (!ScanSourceTree(options.productFolder, entries, error, scan))
         return false;
     uint64_t treeBytes = 0;
     for (const SourceEntry& entry : entries) {
@@ -327,9 +445,15 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
             return false;
         }
     }
+    // Encoding time goes with a chunk's raw bytes, decoding time with its compressed ones: both
+    // count, so that neither packing nor installing waits on one heavy chunk.
+    for (size_t i = 0; chunkCount > 1 && i < entries.size(); ++i) {
+        if (!entries[i].isDirectory)
+            work[i] += kEncodeByteWeight * double(entries[i].size);
+    }
     std::vector<ChunkPlan> plans = PlanChunks(entries, work, chunkCount);
     report.threads = ChooseThreads(options, plans);
-    if (plans.size() > 1) {
+    if (plans.size() > 1 && plans.size() <= kMeasuredChunkLimit) {
         if (!MeasureWork(entries, plans, options.lzma, report.threads, treeBytes, progress, work, error))
             return false;
         plans = PlanChunks(entries, work, chunkCount);
@@ -346,7 +470,7 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
             return "out of memory while compressing chunk " + std::to_string(index);
         return {};
     };
-    if (!ChunkPool::Run(plans.size(), report.threads, compress, "compressing", treeBytes, progress, error))
+    if (!ChunkPool::Run(LongestFirst(plans), report.threads, compress, "compressing", treeBytes, progress, error))
         return false;
     for (size_t i = 0; i < plans.size(); ++i) {
         report.totalUnpacked += plans[i].streamSize;
@@ -357,8 +481,9 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
     // in any order while they decode. Older installers ignore the bit.
     parts.postInstallFlags = options.postInstallFlags | package::kFlagIndependentChunks;
 
-    // Written beside the target and renamed at the end, so a failure leaves no half installer.
-    const std::string temporary = options.outputPath + ".part" + std::to_string(getpid());
+    // Written beside the target and renamed at the end, so a failure leaves no half installer; a
+    // run that is killed leaves its file to the next run (RemoveStaleTemporaries).
+    const std::string temporary = TemporaryName(options.outputPath, files::OwnProcessId());
     files::ScopedFile out = files::OpenNative(temporary, "wb");
     if (!out) {
         error = "cannot create " + temporary;

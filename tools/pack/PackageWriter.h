@@ -22,7 +22,12 @@ struct WriterOptions {
     uint64_t chunkBytes = 0; // 0: the default chunk size
     LzmaSettings lzma;
     unsigned threads = 0; // 0: one per core
+    bool followLinks = false; // pack what symbolic links point at instead of refusing them
 };
+
+// Room the writer leaves for the folder the user chooses when it checks that every joined path
+// fits the installer's 1023-byte path buffer: a Windows path of MAX_PATH characters.
+constexpr size_t kChosenFolderReserve = 259;
 
 // What was written, for the summary line and the benchmark.
 struct WriterReport {

@@ -3,7 +3,10 @@
 #include "common/NativeFiles.h"
 #include "common/TextEncoding.h"
 
+#include "package/RecordName.h"
+
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace pack {
@@ -58,12 +61,17 @@ uint32_t FoldCodePoint(uint32_t cp)
         return cp + 80; // Cyrillic Ѐ to Џ
     if (cp >= 0xFF21 && cp <= 0xFF3A)
         return cp + 32; // full-width Latin capitals
+    if (cp >= 0x2160 && cp <= 0x216F)
+        return cp + 16; // Roman numerals: Windows folds Ⅰ and ⅰ together
     return cp;
 }
 
 class TreeScanner {
 public:
-    TreeScanner(std::vector<SourceEntry>& entries, std::string& error) : m_entries(entries), m_error(error) {}
+    TreeScanner(std::vector<SourceEntry>& entries, std::string& error, const ScanOptions& options)
+        : m_entries(entries), m_error(error), m_options(options)
+    {
+    }
 
     bool Scan(const std::string& nativePath, const std::string& recordName, const std::string& shownName)
     {
@@ -88,9 +96,27 @@ public:
                 m_error = "cannot read " + files::JoinNative(nativePath, child.name);
                 return false;
             }
+            if (const char* problem = WindowsNameProblem(child.name)) {
+                m_error = "\"" + shown + "\" cannot be installed on Windows: " + problem;
+                return false;
+            }
+            if (child.isLink && !m_options.followLinks) {
+                m_error = "\"" + shown + "\" is a symbolic link; pass --follow-links to pack what it points at";
+                return false;
+            }
+            if (child.isSpecial) {
+                m_error = "\"" + shown + "\" is a FIFO, socket or device, not a file";
+                return false;
+            }
             std::string gbkName;
             if (!text::Utf8ToGbk(child.name, gbkName)) {
                 m_error = "the name \"" + shown + "\" cannot be written in GBK (code page 936)";
+                return false;
+            }
+            // Checked before going deeper, so that a loop of links ends here too.
+            if (recordName.size() + 1 + gbkName.size() > m_options.maxRecordNameBytes) {
+                m_error = "the path \"" + shown + "\" is longer than an installer can write (" +
+                          std::to_string(m_options.maxRecordNameBytes) + " bytes below the product folder)";
                 return false;
             }
             SourceEntry entry;
@@ -108,6 +134,7 @@ public:
 private:
     std::vector<SourceEntry>& m_entries;
     std::string& m_error;
+    const ScanOptions& m_options;
 };
 
 } // namespace
@@ -145,7 +172,25 @@ void SplitLargeFiles(std::vector<SourceEntry>& entries, uint64_t partBytes)
     entries = std::move(split);
 }
 
-bool ScanSourceTree(const std::string& root, std::vector<SourceEntry>& entries, std::string& error)
+const char* WindowsNameProblem(const std::string& name)
+{
+    if (name.empty())
+        return "the name is empty";
+    for (unsigned char c : name) {
+        if (c < 0x20)
+            return "it holds a control character";
+        if (std::strchr("<>:\"/\\|?*", c) && c != 0)
+            return "it holds one of < > : \" / \\ | ? *";
+    }
+    if (name.back() == '.' || name.back() == ' ')
+        return "it ends in a dot or a blank, which Windows strips";
+    if (package::IsDeviceName(name))
+        return "it is a device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9)";
+    return nullptr;
+}
+
+bool ScanSourceTree(const std::string& root, std::vector<SourceEntry>& entries, std::string& error,
+                    const ScanOptions& options)
 {
     entries.clear();
     if (!files::IsNativeDirectory(root)) {
@@ -156,7 +201,7 @@ bool ScanSourceTree(const std::string& root, std::vector<SourceEntry>& entries, 
     top.nativePath = root;
     top.isDirectory = true;
     entries.push_back(top);
-    TreeScanner scanner(entries, error);
+    TreeScanner scanner(entries, error, options);
     return scanner.Scan(root, "", "");
 }
 

@@ -22,11 +22,25 @@ struct SourceEntry {
 // file no longer bounds how long a single chunk takes to pack and to install.
 void SplitLargeFiles(std::vector<SourceEntry>& entries, uint64_t partBytes);
 
+struct ScanOptions {
+    bool followLinks = false; // pack what links point at; refuse links otherwise
+    // The longest record name the installer can join to its product folder: its path buffer
+    // holds 1023 bytes, of which the chosen folder and the product folder take their share.
+    size_t maxRecordNameBytes = 1023;
+};
+
 // Walks a product folder: the folder itself first, then every entry depth-first, each folder
-// before what it holds, names in byte order. False with a message naming the culprit when a folder
-// cannot be read, a name cannot be written in GBK, or two names of one folder differ only in
-// letter case (they would overwrite each other on Windows).
-bool ScanSourceTree(const std::string& root, std::vector<SourceEntry>& entries, std::string& error);
+// before what it holds, names in byte order. False with a message naming the culprit for what the
+// installer cannot write on Windows: a folder that cannot be read, a name GBK cannot hold, a
+// character Windows forbids in names, a trailing dot or blank, a device name (CON, NUL, COM1,
+// AUX.txt ...), two names of one folder that are equal under Windows' case folding, a record name
+// longer than the installer's limit, a FIFO, socket or device, and a symbolic link unless
+// `followLinks` is set.
+bool ScanSourceTree(const std::string& root, std::vector<SourceEntry>& entries, std::string& error,
+                    const ScanOptions& options = {});
+
+// Why Windows cannot hold a file or folder of this (UTF-8) name, or null when it can.
+const char* WindowsNameProblem(const std::string& utf8Name);
 
 // Folds a UTF-8 name for the case-insensitive comparison of Windows file names: ASCII, Latin-1,
 // Greek, Cyrillic and full-width Latin letters, the ones GBK can hold.

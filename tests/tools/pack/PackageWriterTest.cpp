@@ -20,6 +20,8 @@
 #include <cstring>
 
 #ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -288,6 +290,119 @@ TEST_F(PackageWriterTest, refusals_name_the_problem_and_leave_no_output)
         m_options = saved;
     }
 }
+
+#ifndef _WIN32
+// Linux can hold these names, links, FIFOs; Windows cannot, so the writer must refuse them.
+TEST_F(PackageWriterTest, trees_windows_cannot_hold_are_refused_with_the_culprit_named)
+{
+    const struct {
+        const char* what;
+        std::string name; // created below src/bad/
+        std::string message;
+    } cases[] = {
+        { "forbidden character", "a?b.txt", "\"/bad/a?b.txt\" cannot be installed on Windows: it holds one of" },
+        { "colon", "a:b", "\"/bad/a:b\" cannot be installed" },
+        { "control character", "tab\there", "it holds a control character" },
+        { "trailing dot", "name.", "\"/bad/name.\" cannot be installed on Windows: it ends in a dot or a blank" },
+        { "trailing blank", "name ", "ends in a dot or a blank" },
+        { "device name", "CON", "\"/bad/CON\" cannot be installed on Windows: it is a device name" },
+        { "device name in any case", "nul", "it is a device name" },
+        { "numbered device", "COM1", "it is a device name" },
+        { "device with an extension", "AUX.txt", "it is a device name" },
+        { "too long for the path buffer", std::string(200, 'a') + "/" + std::string(200, 'b') + "/" +
+                                              std::string(200, 'c') + "/" + std::string(200, 'd'),
+          "is longer than an installer can write" },
+    };
+    for (const auto& c : cases) {
+        testutil::RemoveTree(m_source + "/bad");
+        ASSERT_TRUE(MakeFolders(m_source, "bad/" + c.name.substr(0, c.name.find_last_of('/') + 1)));
+        ASSERT_TRUE(WriteFile(m_source + "/bad/" + c.name, "x")) << c.what;
+        std::string error;
+        EXPECT_FALSE(Write(error)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+        EXPECT_FALSE(OutputExists()) << c.what;
+    }
+    // Names that Windows folds together, beyond ASCII: the Roman numeral one in both cases.
+    testutil::RemoveTree(m_source + "/bad");
+    ASSERT_TRUE(MakeFolders(m_source, "bad"));
+    ASSERT_TRUE(WriteFile(m_source + "/bad/Ⅰ.txt", "upper"));
+    ASSERT_TRUE(WriteFile(m_source + "/bad/ⅰ.txt", "lower"));
+    std::string error;
+    EXPECT_FALSE(Write(error));
+    EXPECT_NE(error.find("differ only in letter case"), std::string::npos) << error;
+}
+
+TEST_F(PackageWriterTest, links_fifos_and_sockets_are_refused_unless_links_are_followed)
+{
+    MakeTypicalTree();
+    ASSERT_EQ(::symlink((m_source + "/收银系统.exe").c_str(), (m_source + "/link.exe").c_str()), 0);
+    std::string error;
+    EXPECT_FALSE(Write(error));
+    EXPECT_NE(error.find("\"/link.exe\" is a symbolic link; pass --follow-links"), std::string::npos) << error;
+    EXPECT_FALSE(OutputExists());
+    m_options.followLinks = true;
+    EXPECT_TRUE(Write(error)) << error;
+    ASSERT_TRUE(files::RemoveNativeFile(m_options.outputPath));
+
+    // A loop of links ends (at the path limit, or where the system stops following) instead of
+    // running for ever.
+    ASSERT_EQ(::symlink(m_source.c_str(), (m_source + "/jars/loop").c_str()), 0);
+    EXPECT_FALSE(Write(error));
+    EXPECT_NE(error.find("/jars/loop/jars/loop"), std::string::npos) << error;
+    ASSERT_EQ(::unlink((m_source + "/jars/loop").c_str()), 0);
+
+    ASSERT_EQ(::mkfifo((m_source + "/pipe").c_str(), 0644), 0);
+    EXPECT_FALSE(Write(error));
+    EXPECT_NE(error.find("\"/pipe\" is a FIFO, socket or device"), std::string::npos) << error;
+    EXPECT_FALSE(OutputExists());
+}
+
+#endif
+
+TEST_F(PackageWriterTest, output_inside_the_product_folder_or_on_the_stub_is_refused)
+{
+    MakeTypicalTree();
+    const std::string output = m_options.outputPath;
+    std::string error;
+    m_options.outputPath = m_source + "/jars/../setup.exe";
+    EXPECT_FALSE(Write(error));
+    EXPECT_NE(error.find("lies inside the product folder"), std::string::npos) << error;
+    EXPECT_FALSE(files::OpenNative(m_source + "/setup.exe", "rb"));
+    const std::vector<uint8_t> stub = testutil::ReadBytes(m_options.stubPath);
+    m_options.outputPath = m_folder.NativeChild("./stub.exe");
+    EXPECT_FALSE(Write(error));
+    EXPECT_NE(error.find("is the stub itself"), std::string::npos) << error;
+    EXPECT_EQ(testutil::ReadBytes(m_options.stubPath), stub);
+    m_options.outputPath = output;
+    EXPECT_TRUE(Write(error)) << error;
+}
+
+#ifndef _WIN32
+TEST_F(PackageWriterTest, temporary_files_of_killed_runs_are_removed_and_none_is_left)
+{
+    MakeTypicalTree();
+    // One left by a run that was killed (a process that has ended), one of a run still going.
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string stale = m_options.outputPath + "." + std::to_string(child) + ".partial";
+    const std::string running = m_options.outputPath + "." + std::to_string(::getppid()) + ".partial";
+    ASSERT_TRUE(WriteFile(stale, "half an installer"));
+    ASSERT_TRUE(WriteFile(running, "being written"));
+    std::string error;
+    ASSERT_TRUE(Write(error)) << error;
+    EXPECT_FALSE(files::OpenNative(stale, "rb"));
+    EXPECT_TRUE(files::OpenNative(running, "rb"));
+    std::vector<files::DirectoryEntry> entries;
+    ASSERT_TRUE(files::ListDirectory(m_folder.Native(), entries));
+    for (const files::DirectoryEntry& entry : entries)
+        EXPECT_TRUE(entry.name.find(".partial") == std::string::npos || m_folder.NativeChild(entry.name) == running)
+            << entry.name;
+}
+
+#endif
 
 TEST_F(PackageWriterTest, stub_shorter_than_the_locator_is_refused)
 {
