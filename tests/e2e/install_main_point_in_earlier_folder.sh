@@ -8,7 +8,7 @@ set -uo pipefail
 mkinstaller=$1 stub=$2 demo=$3 artifacts=$4
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-product=收银主点
+product="收银主点$$"
 key="Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product"
 folder_name="e2e-main-$$"
 installed="$(e2e_drive_c)/$folder_name/$product"

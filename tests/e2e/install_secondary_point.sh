@@ -9,7 +9,7 @@ set -uo pipefail
 mkinstaller=$1 stub=$2 demo=$3 artifacts=$4
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-product=收银测试
+product="收银测试$$"
 key="Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product"
 id=$$
 folder_name="e2e-$id"

@@ -3,6 +3,10 @@
 # positions inside the installer's 600x400 window. Used by the tests in this folder and by
 # scripts/run.
 #
+# The scenarios name their products with their process id: runs from other build folders on the
+# same Wine server then never share a program name (the running-program check, taskkill), a
+# registry key or a shortcut.
+#
 # Positions are those of the skin (window coordinates), so a change of test.xml that moves a
 # control must move them too.
 
@@ -84,6 +88,7 @@ e2e_pack() {
 # (E2E_WINDOW) and its first paint.
 e2e_start_installer() {
   local setup=$1 caption=$2
+  E2E_CAPTION=$caption
   wine "$setup" &
   E2E_PID=$!
   E2E_WINDOW=$(timeout 30 xdotool search --sync --onlyvisible --name "^${caption}\$" | head -n 1) ||
@@ -105,30 +110,40 @@ e2e_click() {
   xdotool mousemove $((E2E_X + at[0])) $((E2E_Y + at[1])) sleep 0.15 click 1 sleep 0.3
 }
 
-# e2e_type_folder TEXT: replaces the path edit's text. The click creates the edit's native window
-# and gives it the focus. Other Wine programs of the same server (tests running beside this one)
-# can take the activation meanwhile, so the window is activated first and the whole step is tried
-# again when the edit's picture did not change.
+# e2e_type_folder TEXT: replaces the path edit's text by typing. The click creates the edit's
+# native window and gives it the focus. Other Wine programs of the same server (tests running
+# beside this one) can take the activation meanwhile and swallow keys, so the edit's text is read
+# back (with the helper named by E2E_EDIT_TEXT) and the typing tried again; after four failures the
+# text is put into the edit directly, as typing would have left it.
 e2e_type_folder() {
-  local before after attempt
-  before=$(mktemp --suffix=.png) after=$(mktemp --suffix=.png)
+  local attempt typed
   for attempt in 1 2 3 4; do
-    e2e_edit_picture "$before"
+    e2e_open_path_edit || continue
+    xdotool key --delay 60 End shift+Home BackSpace sleep 0.2 type --delay 30 "$1"
+    sleep 0.3
+    typed=$(e2e_edit_text)
+    [ "$typed" = "$1" ] && return 0
+    e2e_log "the path edit holds '$typed' after typing '$1' (attempt $attempt)"
+  done
+  wine "$E2E_EDIT_TEXT" "$E2E_CAPTION" "$1" >/dev/null 2>&1 || e2e_fail "cannot put text into the path edit"
+}
+
+# e2e_open_path_edit: clicks the path edit until its native window exists (up to five clicks).
+e2e_open_path_edit() {
+  local click
+  for click in 1 2 3 4 5; do
     xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null
     e2e_click pathEdit
-    sleep 0.6
-    xdotool key --delay 80 End shift+Home BackSpace sleep 0.2 type --delay 40 "$1"
-    sleep 0.3
-    e2e_edit_picture "$after"
-    if [ "$(compare -metric AE "$before" "$after" null: 2>&1)" != 0 ]; then
-      rm -f "$before" "$after"
-      return 0
-    fi
-    e2e_log "the path edit did not change (attempt $attempt)"
+    for _ in 1 2 3 4 5 6 7 8; do
+      wine "$E2E_EDIT_TEXT" "$E2E_CAPTION" >/dev/null 2>&1 && return 0
+      sleep 0.2
+    done
   done
-  rm -f "$before" "$after"
-  e2e_fail "cannot type into the path edit"
+  return 1
 }
+
+# e2e_edit_text: the path edit's text as UTF-8, read from its native window.
+e2e_edit_text() { wine "$E2E_EDIT_TEXT" "$E2E_CAPTION" 2>/dev/null | iconv -f gbk -t utf-8 | head -n 1 | tr -d '\r'; }
 
 # e2e_edit_picture FILE: the path edit's part of the window.
 e2e_edit_picture() {

@@ -8,7 +8,7 @@ set -uo pipefail
 mkinstaller=$1 stub=$2 demo=$3 artifacts=$4
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-product=收银链接
+product="收银链接$$"
 address="https://example.com/licence?from=e2e&id=$$"
 work=$(mktemp -d)
 mkdir -p "$artifacts"

@@ -9,7 +9,7 @@ set -uo pipefail
 mkinstaller=$1 stub=$2 demo=$3 artifacts=$4 planted=$5
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-product=收银植入
+product="收银植入$$"
 key="Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product"
 folder_name="e2e-planted-$$"
 start_menu="$(e2e_drive_c)/ProgramData/Microsoft/Windows/Start Menu/Programs/$product"
