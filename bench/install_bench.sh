@@ -18,7 +18,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 runs=${1:-5}
-work="$root/build/bench"
+work=${BENCH_WORK:-$root/build/bench}
 mkdir -p "$work"
 command -v makensis >/dev/null || apt-get install -y nsis >/dev/null
 command -v hyperfine >/dev/null || apt-get install -y hyperfine >/dev/null
@@ -26,7 +26,7 @@ command -v hyperfine >/dev/null || apt-get install -y hyperfine >/dev/null
 printf 'tree: %s bytes in %s files, largest %s bytes\n' "$(du -sb "$work/tree" | cut -f1)" \
   "$(find "$work/tree" -type f | wc -l)" "$(find "$work/tree" -type f -printf '%s\n' | sort -n | tail -1)"
 
-host=build/bench-host windows=build/bench-windows
+host=${BENCH_HOST_BUILD:-build/bench-host} windows=${BENCH_WINDOWS_BUILD:-build/bench-windows}
 cmake --preset host -B "$host" >/dev/null && cmake --build "$host" --target mkinstaller >/dev/null
 cmake --preset windows -B "$windows" >/dev/null
 cmake --build "$windows" --target package_probe install_path_bench >/dev/null
