@@ -67,10 +67,19 @@ bool ParseInstallerCommandLine(const std::string& arguments, InstallerOptions& o
             ++i;
         if (i >= arguments.size())
             return true;
-        // /D= takes the rest of the line as it stands.
+        // /D= takes the rest of the line as it stands. A program that starts us with an argument
+        // vector quotes the switch when the folder holds blanks ("/D=C:\My Shop"), and some users
+        // quote the folder (/D="C:\My Shop"): both quotes are taken off.
         const size_t start = i;
-        if (StartsWith(arguments.substr(start, 3), "/D=")) {
-            out.folder = TrimEnd(arguments.substr(start + 3));
+        const bool quotedSwitch = arguments[start] == '"';
+        if (StartsWith(arguments.substr(start + (quotedSwitch ? 1 : 0), 3), "/D=")) {
+            std::string folder = TrimEnd(arguments.substr(start + (quotedSwitch ? 4 : 3)));
+            const bool quotedFolder = !quotedSwitch && !folder.empty() && folder.front() == '"';
+            if (quotedFolder)
+                folder.erase(0, 1);
+            if ((quotedSwitch || quotedFolder) && !folder.empty() && folder.back() == '"')
+                folder.pop_back();
+            out.folder = folder;
             if (out.folder.empty()) {
                 error = "/D= needs a folder";
                 return false;

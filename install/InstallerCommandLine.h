@@ -8,7 +8,8 @@
 //   /NOLAUNCH        silent only: start nothing, not even the server the package asks to start
 //   /?               show the usage
 //   /D=FOLDER        the folder to install into; last on the line, taken to its end, so it may
-//                    hold blanks without quotes
+//                    hold blanks without quotes (quotes around the switch or the folder are
+//                    taken off)
 //
 // Switches are case-insensitive. Double quotes group blanks inside the other switches
 // (/LOG="C:\logs\till 3.log").

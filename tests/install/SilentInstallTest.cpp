@@ -49,6 +49,9 @@ TEST(InstallerCommandLine, switches_in_any_case_and_the_folder_to_the_end_of_the
         { "/LOG=\"C:\\logs\\till 3.log\" /S /LAUNCH", true, false, true, true, false, "", "C:\\logs\\till 3.log" },
         { "\"/log=C:\\a b.log\" /nolaunch", false, false, true, false, true, "", "C:\\a b.log" },
         { "/?", false, true, true, false, false, "", "" },
+        // As programs that start us with an argument vector quote it, and as users may quote it.
+        { "/S \"/D=C:\\My Shop\\Till 3\"", true, false, true, false, false, "C:\\My Shop\\Till 3", "" },
+        { "/S /D=\"C:\\My Shop\" ", true, false, true, false, false, "C:\\My Shop", "" },
     };
     for (const Case& c : cases) {
         InstallerOptions options;
@@ -75,6 +78,7 @@ TEST(InstallerCommandLine, unknown_switches_and_bad_values_are_refused_with_the_
         { "setup", "unknown switch" },            { "/ROLE=till", "main or secondary" },
         { "/ROLE", "unknown switch" },            { "/LOG=", "needs a file" },
         { "/D=", "needs a folder" },              { "/D=   ", "needs a folder" },
+        { "\"/D=\"", "needs a folder" },
         { "/LAUNCH /NOLAUNCH", "cannot be given together" },
     };
     for (const auto& c : cases) {

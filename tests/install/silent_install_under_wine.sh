@@ -5,7 +5,7 @@
 # and the log lines, a reinstall over the first install, a secondary point, and each failure with
 # nothing half-written.
 set -euo pipefail
-wine_run=$1 mkinstaller=$2 stub=$3 stand_in=$4
+wine_run=$1 mkinstaller=$2 stub=$3 stand_in=$4 installer=${5:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../scripts/wine-env.sh"
 work=$(mktemp -d /tmp/pos-silent-XXXXXX)
@@ -52,9 +52,10 @@ wait_started() {
 }
 logline() { grep -q -- "^[0-9-]* [0-9:]* $1\$" "$work/install.log" || fail "no log line: $1"; }
 
-# 1. Silent install into a folder with blanks: tree, entry, shortcuts, started programs, log.
+# 1. Silent install into a folder with blanks: tree, entry, shortcuts, started programs, log. The
+# folder is one argument here, so Wine quotes it on the command line as deployment tools do.
 target="Z:$work/My Shop"
-install /S /LOG="Z:$work/install.log" /D=$target
+install /S /LOG="Z:$work/install.log" "/D=$target"
 [ "$code" -eq 0 ] || fail "silent install: exit $code"
 wait_started "$work/My Shop/$product" "${product}服务器.exe" || fail "the server was not started"
 started "$work/My Shop/$product" | grep -q "^$product.exe" && fail "a silent install started the client"
@@ -138,9 +139,9 @@ else
 fi
 
 # 7. An unwritable target: a file where the product folder belongs.
-mkdir -p "$work/Blocked"
-printf 'in the way' > "$work/Blocked/$product"
-install /S /LOG="Z:$work/install.log" /D=Z:$work/Blocked
+mkdir -p "$work/Blocked here"
+printf 'in the way' > "$work/Blocked here/$product"
+install /S /LOG="Z:$work/install.log" /D=Z:$work/Blocked here
 [ "$code" -eq 5 ] || fail "unwritable: exit $code"
 logline "failure: 安装失败,请重新选择安装路径"
 logline "result: files or folders could not be written, exit code 5"
@@ -150,4 +151,14 @@ install /S /BOGUS /LOG="Z:$work/install.log"
 [ "$code" -eq 1 ] || fail "unknown switch: exit $code"
 install /S /?
 [ "$code" -eq 0 ] || fail "/S /?: exit $code"
+# 9. The real installer, its window never made: the same silent install from its entry function.
+if [ -n "$installer" ]; then
+  "$wine_run" "$mkinstaller" -q --product-name "$product" --no-start-server --chunks 1 --level 1 \
+    --stub "Z:$installer" -o "Z:$work/real-setup.exe" "Z:$src"
+  set +e; "$wine_run" "$work/real-setup.exe" /S "/D=Z:$work/Real Till" > /dev/null 2>&1; code=$?; set -e
+  [ "$code" -eq 0 ] || fail "the real installer's silent install: exit $code"
+  diff -r "$src" "$work/Real Till/$product" || fail "the real installer's tree differs"
+  set +e; "$wine_run" "$work/real-setup.exe" /S /NOSUCH > /dev/null 2>&1; code=$?; set -e
+  [ "$code" -eq 1 ] || fail "the real installer's bad command line: exit $code"
+fi
 echo "silent install under Wine: ok"
