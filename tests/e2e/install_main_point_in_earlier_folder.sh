@@ -35,6 +35,10 @@ wine reg add "HKLM\\SOFTWARE\\Wow6432Node\\$key" /v InstallLocation /t REG_SZ /d
 
 e2e_start_installer "$work/setup.exe" "$product"
 e2e_screenshot "$artifacts/pre-install.png"
+# The edit offers the earlier folder with the backslash the folder rule adds.
+e2e_open_path_edit || e2e_fail "the path edit does not open"
+shown=$(e2e_edit_text)
+[ "$shown" = "C:\\$folder_name\\" ] || e2e_fail "the edit offers '$shown', not C:\\$folder_name\\"
 e2e_click install
 e2e_wait_exit 120
 [ "$E2E_EXIT" = 0 ] || e2e_fail "installer exit code $E2E_EXIT"
