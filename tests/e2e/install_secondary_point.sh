@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole installer under Wine on a private screen: the window opens 600x400, centred, with the
-# package's display name as caption; an unticked agreement makes the install button do nothing;
+# package's display name as caption; its caption area drags it (not over text) and a double click
+# there changes nothing; an unticked agreement makes the install button do nothing;
 # ticked again, with the secondary point chosen and a folder typed, the install runs to exit code 0,
 # leaves the server's files out and registers the product as a secondary point is registered.
 #
@@ -42,6 +43,23 @@ screen_h=$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*\)x\([0-9]*\).*/\2/p')
 # Centred on the work area (the whole screen here, give or take a panel of a few pixels).
 dx=$((E2E_X - (screen_w - 600) / 2)) dy=$((E2E_Y - (screen_h - 400) / 2))
 [ ${dx#-} -le 4 ] && [ ${dy#-} -le 40 ] || e2e_fail "window at $E2E_X,$E2E_Y is not centred on ${screen_w}x${screen_h}"
+# The top 270 rows drag the window, except over text and buttons; a double click there changes
+# nothing.
+drag() { # drag X Y: from that point of the window, 50 right and 30 down
+  e2e_geometry
+  xdotool mousemove $((E2E_X + $1)) $((E2E_Y + $2)) sleep 0.2 mousedown 1 sleep 0.2 mousemove_relative 20 10 \
+    sleep 0.1 mousemove_relative 30 20 sleep 0.2 mouseup 1 sleep 0.5
+}
+start_x=$E2E_X start_y=$E2E_Y
+xdotool mousemove $((E2E_X + 300)) $((E2E_Y + 150)) sleep 0.2 click --repeat 2 --delay 80 1 sleep 0.5
+e2e_geometry
+[ "$E2E_X,$E2E_Y,$E2E_W,$E2E_H" = "$start_x,$start_y,600,400" ] || e2e_fail "a double click on the caption area changed the window"
+drag 300 150
+e2e_geometry
+[ "$E2E_X,$E2E_Y" = "$((start_x + 50)),$((start_y + 30))" ] || e2e_fail "the caption area did not drag the window ($E2E_X,$E2E_Y)"
+drag 80 247 # the role question, a text control
+e2e_geometry
+[ "$E2E_X,$E2E_Y" = "$((start_x + 50)),$((start_y + 30))" ] || e2e_fail "a text control in the caption area dragged the window"
 e2e_screenshot "$artifacts/pre-install.png"
 
 # Unticked agreement: the install button does nothing (no installing panel, nothing written).
