@@ -15,6 +15,7 @@ cleanup() {
          "$HOME/Desktop/$product.lnk" "$HOME/Desktop/${product}服务器.lnk" "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM # so that a timeout still cleans up
 fail() { echo "FAILED: $*"; exit 1; }
 
 mkdir -p "$work/src/jars"

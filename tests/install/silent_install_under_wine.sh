@@ -24,6 +24,7 @@ product="收银静默$$"
 uninstall="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product"
 startmenu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/$product"
 trap cleanup EXIT
+trap 'exit 1' INT TERM # so that a timeout still cleans up
 
 src="$work/src"
 mkdir -p "$src/jars" "$src/数据"
