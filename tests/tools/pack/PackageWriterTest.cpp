@@ -13,6 +13,7 @@
 #include "tests/util/ScratchFolder.h"
 #include "tests/util/TreeFiles.h"
 #include "tools/pack/PackageListing.h"
+#include "tools/pack/RecordStreamBuilder.h"
 #include "tools/pack/SourceTree.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +195,52 @@ TEST_F(PackageWriterTest, a_large_file_is_spread_over_chunks_only_for_a_stub_tha
     ::testing::internal::GetCapturedStdout();
     ASSERT_TRUE(again) << error;
     EXPECT_EQ(testutil::CompareTrees(m_source, m_folder.NativeChild("out")), std::vector<std::string> {});
+}
+
+TEST_F(PackageWriterTest, list_and_extract_accept_what_the_installer_accepts)
+{
+    // 254 chunks leave no room for the texts in the 1024 bytes read; the total is negative.
+    std::vector<std::vector<uint8_t>> chunks;
+    for (int i = 0; i < 254; ++i) {
+        pack::RecordStreamBuilder stream;
+        stream.AddDirectory("");
+        const std::string name = "/f" + std::to_string(i);
+        stream.AddFile(name, reinterpret_cast<const uint8_t*>(name.data()), name.size());
+        stream.End();
+        chunks.push_back(testutil::MakeChunk(stream.Bytes(), { .level = 0, .dictionarySize = 4096 }));
+    }
+    // Written by hand: our writer leaves room for the texts and sums, other writers need not.
+    std::vector<uint8_t> file(200, 0);
+    const uint32_t firstChunk = uint32_t(file.size());
+    for (const std::vector<uint8_t>& chunk : chunks)
+        file.insert(file.end(), chunk.begin(), chunk.end());
+    const uint32_t infoOffset = uint32_t(file.size());
+    file.resize(file.size() + 8 + 4 * chunks.size());
+    bytes::WriteBE32(file.data() + infoOffset, firstChunk);
+    bytes::WriteBE32(file.data() + infoOffset + 4, uint32_t(chunks.size()));
+    for (size_t i = 0; i < chunks.size(); ++i)
+        bytes::WriteBE32(file.data() + infoOffset + 8 + 4 * i, uint32_t(chunks[i].size()));
+    bytes::WriteBE32(file.data() + 80, infoOffset);
+    bytes::WriteBE32(file.data() + 84, uint32_t(-5));
+    file[88] = 3;
+    ASSERT_TRUE(testutil::WriteBytes(m_options.outputPath, file));
+    std::string error;
+    {
+        files::ScopedFile out = files::OpenNative(m_folder.NativeChild("listing.txt"), "wb");
+        ASSERT_TRUE(pack::ListInstaller(m_options.outputPath, out.get(), error)) << error;
+    }
+    std::string listing;
+    ASSERT_TRUE(testutil::ReadFile(m_folder.NativeChild("listing.txt"), listing));
+    EXPECT_NE(listing.find("(cannot be read)"), std::string::npos);
+    EXPECT_NE(listing.find("chunk 253:"), std::string::npos);
+    EXPECT_NE(listing.find("-5 bytes"), std::string::npos);
+    ::testing::internal::CaptureStdout();
+    const bool extracted = pack::ExtractInstaller(m_options.outputPath, m_folder.NativeChild("out"), false, error);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(extracted) << error;
+    std::string content;
+    EXPECT_TRUE(testutil::ReadFile(m_folder.NativeChild("out/f253"), content));
+    EXPECT_EQ(content, "/f253");
 }
 
 TEST_F(PackageWriterTest, layout_is_stub_background_chunks_info_locator_copy_and_two_zeros)
