@@ -64,9 +64,9 @@ hyperfine --runs "$runs" --export-json "$work/install.json" \
   --prepare "rm -rf '$work/out' '$work/out-nsis'" \
   -n ours "wine '$work/setup.exe' '$out'" \
   -n nsis "wine '$work/nsis-setup.exe' /S /D=$out_nsis"
-diff -rq "$work/tree" "$work/out/Bench" && echo "ours: installed tree matches"
 rm -rf "$work/out" "$work/out-nsis"
 /usr/bin/time -v wine "$work/setup.exe" "$out" > /dev/null 2> "$work/install-ours.txt"
+diff -rq "$work/tree" "$work/out/Bench" && echo "ours: installed tree matches"
 /usr/bin/time -v wine "$work/nsis-setup.exe" /S /D="$out_nsis" 2> "$work/install-nsis.txt"
 diff -rq "$work/tree" "$work/out-nsis" && echo "nsis: installed tree matches"
 # Wine hands our program to a process of its own, so time's figure for it is the launcher's: the

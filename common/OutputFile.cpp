@@ -58,14 +58,22 @@ bool OutputFile::Create(const char* ansiPath)
     wchar_t wide[kWidePathSize];
     if (!Widen(ansiPath, wide))
         return false;
-    HANDLE handle = CreateForWriting(wide, CREATE_ALWAYS);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    if (IsReparsePoint(handle)) {
-        ::CloseHandle(handle);
-        if (!::DeleteFileW(wide))
+    // A fresh installation creates new names only: one create, and a name that is already there
+    // (a link among them) can never be gone through. Only a name that exists is looked at: a link
+    // or reparse point is removed (not what it points at), a file is replaced.
+    HANDLE handle = ::CreateFileW(wide, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
             return false;
-        handle = CreateForWriting(wide, CREATE_NEW);
+        const DWORD attributes = ::GetFileAttributesW(wide);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            if (!::DeleteFileW(wide))
+                return false;
+            handle = ::CreateFileW(wide, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        } else {
+            handle = CreateForWriting(wide, CREATE_ALWAYS);
+        }
         if (handle == INVALID_HANDLE_VALUE)
             return false;
     }
