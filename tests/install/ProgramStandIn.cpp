@@ -1,7 +1,8 @@
 // Plays the installed programs and the running ones in the Windows tests.
 //   program_stand_in                 started by the installer: appends its own file name to
 //                                    started.log beside itself, then ends
-//   program_stand_in wait            runs until it is ended (at most a minute)
+//   program_stand_in wait [READY]    runs until it is ended (at most a minute); creates the file
+//                                    READY once it runs, so that a script knows when it can be seen
 //   program_stand_in load PATH       loads PATH as a module, then waits like "wait"
 #include <windows.h>
 
@@ -13,6 +14,12 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::strcmp(argv[1], "load") == 0) {
         if (argc < 3 || !::LoadLibraryA(argv[2]))
             return 3;
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "wait") == 0) {
+        const HANDLE ready = ::CreateFileA(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (ready == INVALID_HANDLE_VALUE)
+            return 4;
+        ::CloseHandle(ready);
     }
     if (argc >= 2) {
         ::Sleep(60000);

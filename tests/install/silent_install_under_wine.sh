@@ -43,9 +43,10 @@ regvalue() {
     sed -n "s/^ *$1 *REG_[A-Z]* *//p"
 }
 started() { iconv -f gbk -t utf-8 < "$1/started.log"; } # the stand-ins write their GBK names
-# Waits (at most 20 s) until the started programs' log holds the line.
+# Waits (at most a minute: a loaded machine starts Wine programs slowly) until the started
+# programs' log holds the line.
 wait_started() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     [ -f "$1/started.log" ] && started "$1" | grep -q "^$2\$" && return 0
     sleep 0.2
   done
@@ -117,10 +118,11 @@ cp "$work/good.exe" "$work/setup.exe"
 # 5. The client running from a folder named like the product.
 mkdir -p "$work/Old/$product"
 cp "$stand_in" "$work/Old/$product/$product.exe"
-"$wine_run" "$work/Old/$product/$product.exe" wait & waiting=$!
-# Wait until the process runs, then a moment for its modules to be listed.
-for _ in $(seq 100); do pgrep -f "Old/$product/$product.exe" > /dev/null && break; sleep 0.2; done
-sleep 1
+"$wine_run" "$work/Old/$product/$product.exe" wait "Z:$work/running" & waiting=$!
+# The client writes the file from its own main function, when its modules are listed: under load
+# the Wine process takes seconds to get there.
+for _ in $(seq 300); do [ -e "$work/running" ] && break; sleep 0.1; done
+[ -e "$work/running" ] || fail "the running client did not start"
 install /S /LOG="Z:$work/install.log" /D=Z:$work/Running
 kill "$waiting"; wait "$waiting" 2>/dev/null || true; waiting=
 [ "$code" -eq 3 ] || fail "running client: exit $code"
