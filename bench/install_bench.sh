@@ -53,7 +53,7 @@ awk -v a="$ours_size" -v b="$nsis_size" 'BEGIN { printf "size ratio   %.3f\n", a
 source scripts/wine-env.sh
 export WINEPREFIX="$work/wine-prefix"
 mkdir -p "$WINEPREFIX"
-wineserver -p
+wineserver -p 2>/dev/null || true  # already running for this prefix
 wine wineboot </dev/null >/dev/null 2>&1
 trap 'WINEPREFIX="$work/wine-prefix" wineserver -k' EXIT
 out="Z:${work//\//\\}\\out"
