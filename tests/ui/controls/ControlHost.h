@@ -43,8 +43,13 @@ public:
         m_manager.AddNotifyReceiver(this);
         m_root = new SkinUI::CContainerUI;
         m_manager.AttachRoot(m_root);
+        // The display may still be handing the focus over from the previous program's window: wait
+        // (bounded) until this window is the active one, so that a native child given the focus
+        // keeps it.
+        ::SetForegroundWindow(m_window);
         ::SetFocus(m_window);
         ::InvalidateRect(m_window, nullptr, TRUE);
+        PumpUntil([&] { return ::GetForegroundWindow() == m_window && ::GetFocus() == m_window; });
         Pump();
     }
     ~ControlHost() override
