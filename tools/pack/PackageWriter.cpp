@@ -29,8 +29,9 @@ namespace {
 constexpr uint64_t kEncoderMemoryBudget = 2ull << 30;
 
 // Weight of a raw byte beside the estimated compressed bytes when chunks are balanced: LZMA at our
-// settings spends about a third as long per raw byte as decoding spends per compressed byte.
-constexpr double kEncodeByteWeight = 0.3;
+// settings spends about as long per raw byte as decoding spends per compressed byte (measured on
+// the benchmark tree: 0.1 and 0.3 left the largest text chunk the last to finish packing).
+constexpr double kEncodeByteWeight = 1.0;
 
 // With more chunks than this, a quick measuring pass over the whole tree costs more time than its
 // better balance saves: the chunks are then many enough to even out on the threads.
