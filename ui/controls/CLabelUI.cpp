@@ -16,7 +16,7 @@ bool Contains(const char* value, const char* word) { return std::strstr(value, w
 
 } // namespace
 
-CLabelUI::CLabelUI() : m_gdiplusToken(StartGdiPlus()) {}
+CLabelUI::CLabelUI() = default;
 
 CLabelUI::~CLabelUI() { StopGdiPlus(m_gdiplusToken); }
 

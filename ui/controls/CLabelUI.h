@@ -113,7 +113,11 @@ private:
     static ULONG_PTR StartGdiPlus();
     static void StopGdiPlus(ULONG_PTR token);
 
-    ULONG_PTR m_gdiplusToken = 0; // 0 when GDI+ is not available
+    // Taken on the first effect paint, so that labels without effects (all of the installer's)
+    // never load GDI+: loading and starting it is a large part of a window's first show under Wine.
+    // Given back with the label.
+    ULONG_PTR m_gdiplusToken = 0; // 0 until an effect paints, or when GDI+ is not available
+    bool m_gdiplusTried = false;  // the one start-up attempt was made
 };
 
 } // namespace SkinUI

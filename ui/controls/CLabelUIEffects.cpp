@@ -166,6 +166,10 @@ void CLabelUI::StopGdiPlus(ULONG_PTR token)
 
 bool CLabelUI::PaintEffectText(HDC dc)
 {
+    if (!m_gdiplusTried) {
+        m_gdiplusTried = true;
+        m_gdiplusToken = StartGdiPlus();
+    }
     const GdiPlusFunctions& f = GdiPlus();
     if (!m_gdiplusToken || !f.complete || !m_manager)
         return false;
