@@ -85,10 +85,11 @@ CUIManager::CUIManager()
 {
     UIResourceBlock& shared = SharedResources();
     if (shared.defaultFont.name.IsEmpty()) {
-        // The first manager of the process: the shared defaults, the tooltip's common controls and
-        // the imaging functions.
+        // The first manager of the process: the shared defaults and the imaging functions. The
+        // common controls are initialised when the first tooltip is made (CUIManagerInput.cpp):
+        // loading and initialising comctl32 here would hold up every window's first show under
+        // Wine, while most windows (the installer's among them) never show a tooltip.
         InitialiseSharedDefaults(shared);
-        EnsureCommonControls();
         (void)GetPlatformFunctions();
     }
     m_resources.disabledColor = shared.disabledColor;
