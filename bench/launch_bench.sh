@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Benchmark of the installer's start under Wine (not a test; ctest never runs it).
 #
-#   bash bench/launch_bench.sh [RUNS] [INSTALLER]
+#   bash bench/launch_bench.sh [RUNS] [INSTALLER...]
 #
-# Measures, RUNS times each (default 15), alternating so that load on the machine weighs on both:
+# Measures, RUNS times each (default 15), alternating so that load on the machine weighs on all:
 #   - the time from starting the installer (default build/bench-windows/demo-setup.exe, built if
 #     missing) until its window "收银系统" is visible, found by polling xdotool every 10 ms;
 #   - the time a no-op Windows program (built once with MinGW) takes to run to completion.
-# It prints both medians and their difference, which is the installer's own start-up cost.
+# It prints the medians and each installer's difference to the no-op, which is its own start-up
+# cost. Several installers (a build before and after a change, say) are launched in turn in each
+# round, so that they are compared under the same load.
 # Needs a display: DISPLAY must name a running X server (an Xvfb of your own).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -15,13 +17,15 @@ cd "$root"
 runs=${1:-15}
 work=${BENCH_WORK:-$root/build/bench}
 windows=${BENCH_WINDOWS_BUILD:-build/bench-windows}
-installer=${2:-$windows/demo-setup.exe}
+shift $(($# > 0 ? 1 : 0))
+installers=("$@")
+[ ${#installers[@]} -gt 0 ] || installers=("$windows/demo-setup.exe")
 title='^收银系统$'
 mkdir -p "$work"
 : "${DISPLAY:?set DISPLAY to a running X server}"
 command -v xdotool >/dev/null || { echo "xdotool is needed" >&2; exit 1; }
 
-if [ ! -f "$installer" ]; then
+if [ ! -f "${installers[0]}" ]; then
   cmake --preset windows -B "$windows" >/dev/null
   cmake --build "$windows" -j8 --target demo_setup >/dev/null
 fi
@@ -48,12 +52,15 @@ stop_installer() {
 
 if visible; then echo "an installer window is already open on $DISPLAY" >&2; exit 1; fi
 wine "$noop" >/dev/null 2>&1  # the first run warms Wine's own files
-launch=() noops=()
+noops=()
+declare -A launch
 for ((i = 0; i < runs; i++)); do
   start=$(now)
   wine "$noop" >/dev/null 2>&1
   noops+=("$(echo "$(now) - $start" | bc)")
 
+  for ((k = 0; k < ${#installers[@]}; k++)); do
+  installer=${installers[k]}
   start=$(now)
   wine "$installer" >/dev/null 2>&1 &
   pid=$!
@@ -62,13 +69,18 @@ for ((i = 0; i < runs; i++)); do
     ((SECONDS < deadline)) || { echo "the window did not appear" >&2; stop_installer "$pid"; exit 1; }
     sleep 0.01
   done
-  launch+=("$(echo "$(now) - $start" | bc)")
+  launch[$k]+="$(echo "$(now) - $start" | bc) "
   stop_installer "$pid"
+  done
 done
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 range() { printf '%s\n' "$@" | sort -g | sed -n '1p;$p' | paste -sd' ' | awk '{ printf "%.3f-%.3f", $1, $2 }'; }
-w=$(median "${launch[@]}") n=$(median "${noops[@]}")
-printf 'window visible  median %.3f s (%s) over %d runs\n' "$w" "$(range "${launch[@]}")" "$runs"
-printf 'no-op program   median %.3f s (%s)\n' "$n" "$(range "${noops[@]}")"
-awk -v w="$w" -v n="$n" 'BEGIN { printf "difference      %.3f s\n", w - n }'
+n=$(median "${noops[@]}")
+printf 'no-op program   median %.3f s (%s) over %d runs\n' "$n" "$(range "${noops[@]}")" "$runs"
+for ((k = 0; k < ${#installers[@]}; k++)); do
+  read -ra times <<< "${launch[$k]}"
+  w=$(median "${times[@]}")
+  printf '%s\n  window visible  median %.3f s (%s)\n' "${installers[k]}" "$w" "$(range "${times[@]}")"
+  awk -v w="$w" -v n="$n" 'BEGIN { printf "  difference      %.3f s\n", w - n }'
+done
