@@ -232,9 +232,9 @@ const OptionSpec kOptions[] = {
 
 const OptionSpec* FindOption(const std::string& name)
 {
-    for (const OptionSpec& spec : kOptions) {
-        if (name == spec.longName || (spec.shortName && name == spec.shortName))
-            return &spec;
+    for (const OptionSpec& entry : kOptions) {
+        if (name == entry.longName || (entry.shortName && name == entry.shortName))
+            return &entry;
     }
     return nullptr;
 }
@@ -348,28 +348,28 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         // "--name=value" carries its value; short options never do.
         const size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
         const std::string name = arg.substr(0, equals);
-        const OptionSpec* spec = FindOption(name);
-        if (!spec) {
+        const OptionSpec* entry = FindOption(name);
+        if (!entry) {
             error = "unknown option " + name;
             return false;
         }
         std::string value;
         if (equals != std::string::npos) {
-            if (!spec->takesValue) {
+            if (!entry->takesValue) {
                 error = name + " takes no value";
                 return false;
             }
             value = arg.substr(equals + 1);
-        } else if (spec->takesValue) {
+        } else if (entry->takesValue) {
             if (i + 1 >= args.size()) {
                 error = name + " needs a value";
                 return false;
             }
             value = args[++i];
         }
-        if (!spec->apply(state, name, value, error))
+        if (!entry->apply(state, name, value, error))
             return false;
-        if (spec->commands != kEvery)
+        if (entry->commands != kEvery)
             state.usedOptions.push_back(name);
         // Scripts written before --product-version existed pass the product's version with
         // --version: refuse them instead of printing ours and writing no installer.
