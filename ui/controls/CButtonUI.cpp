@@ -197,26 +197,7 @@ void CButtonUI::SetAttribute(const char* name, const char* value)
         CLabelUI::SetAttribute(name, value);
 }
 
-CUISize CButtonUI::MeasureSize(CUISize available)
-{
-    if (m_fixedSize.cy != 0)
-        return CControlUI::MeasureSize(available);
-    int32_t height = 0;
-    if (m_manager) {
-        if (UIFontInfo* info = m_manager->GetFontInfo(m_font))
-            height = info->metrics.tmHeight;
-    }
-    return CUISize(m_fixedSize.cx, height + 8);
-}
-
-void CButtonUI::SetStateImage(UIDrawInfo& record, const char* image)
-{
-    if (record.imageString == image && record.image)
-        return;
-    record.Clear();
-    record.imageString = image;
-    Invalidate();
-}
+CUISize CButtonUI::MeasureSize(CUISize available) { return MeasureOneLine(available, 8); }
 
 void CButtonUI::SetNormalImage(const char* image) { SetStateImage(m_normalImage, image); }
 void CButtonUI::SetHotImage(const char* image) { SetStateImage(m_hotImage, image); }

@@ -69,7 +69,11 @@ public:
     uint32_t GetButtonState() const { return m_buttonState; }
 
 private:
-    void SetStateImage(UIDrawInfo& record, const char* image);
+    void SetStateImage(UIDrawInfo& record, const char* image)
+    {
+        if (SetImageRecord(record, image))
+            Invalidate();
+    }
     // The focused and disabled bits follow IsFocused and IsEnabled at each paint.
     void RefreshStateBits();
     void StartFade();

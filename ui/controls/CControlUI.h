@@ -182,6 +182,10 @@ public:
     CUIEventSource OnPostPaint; // the control
 
 protected:
+    // Stores a new image attribute string in `record` and forgets its image, so the next paint
+    // parses and loads it again; none counts as empty. False when `record` already holds this
+    // string with its image, and nothing changes.
+    bool SetImageRecord(UIDrawInfo& record, const char* image);
     // Clips `area` by every ancestor's rectangle and hands what is left to the manager; nothing
     // when an ancestor is hidden or nothing is left.
     void InvalidateClipped(CUIRect area);

@@ -215,16 +215,24 @@ void CControlUI::SetBorderRound(CUISize round)
     Invalidate();
 }
 
-void CControlUI::SetBkImage(const char* image)
+bool CControlUI::SetImageRecord(UIDrawInfo& record, const char* image)
 {
     if (image == nullptr) {
         image = "";
     }
-    if (m_bkImage.imageString == image && m_bkImage.image != nullptr) {
+    if (record.imageString == image && record.image != nullptr) {
+        return false;
+    }
+    record.Clear();
+    record.imageString = image;
+    return true;
+}
+
+void CControlUI::SetBkImage(const char* image)
+{
+    if (!SetImageRecord(m_bkImage, image)) {
         return;
     }
-    m_bkImage.Clear();
-    m_bkImage.imageString = image;
     PaintImage(nullptr, m_bkImage);
     // A floating control without a size of its own takes its background image's size.
     if (m_floating && m_fixedSize.cx == 0 && m_fixedSize.cy == 0 && m_bkImage.image != nullptr) {
@@ -235,15 +243,9 @@ void CControlUI::SetBkImage(const char* image)
 
 void CControlUI::SetForeImage(const char* image)
 {
-    if (image == nullptr) {
-        image = "";
+    if (SetImageRecord(m_foreImage, image)) {
+        Invalidate();
     }
-    if (m_foreImage.imageString == image && m_foreImage.image != nullptr) {
-        return;
-    }
-    m_foreImage.Clear();
-    m_foreImage.imageString = image;
-    Invalidate();
 }
 
 } // namespace SkinUI

@@ -213,17 +213,7 @@ void CEditUI::SetAttribute(const char* name, const char* value)
         CLabelUI::SetAttribute(name, value);
 }
 
-CUISize CEditUI::MeasureSize(CUISize available)
-{
-    if (m_fixedSize.cy != 0)
-        return CControlUI::MeasureSize(available);
-    int32_t height = 0;
-    if (m_manager) {
-        if (UIFontInfo* info = m_manager->GetFontInfo(m_font))
-            height = info->metrics.tmHeight;
-    }
-    return CUISize(m_fixedSize.cx, height + 6);
-}
+CUISize CEditUI::MeasureSize(CUISize available) { return MeasureOneLine(available, 6); }
 
 void CEditUI::SetReadOnly(bool readOnly)
 {
@@ -264,15 +254,6 @@ void CEditUI::SetMaxChars(int32_t maxChars)
     m_maxChars = maxChars;
     if (m_nativeWindow)
         ::SendMessageA(m_nativeWindow->GetHandle(), EM_LIMITTEXT, WPARAM(maxChars), 0);
-}
-
-void CEditUI::SetStateImage(UIDrawInfo& record, const char* image)
-{
-    if (record.imageString == image && record.image)
-        return;
-    record.Clear();
-    record.imageString = image;
-    Invalidate();
 }
 
 void CEditUI::SetNormalImage(const char* image) { SetStateImage(m_normalImage, image); }

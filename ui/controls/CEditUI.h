@@ -69,7 +69,11 @@ public:
 private:
     friend class CEditWnd;
 
-    void SetStateImage(UIDrawInfo& record, const char* image);
+    void SetStateImage(UIDrawInfo& record, const char* image)
+    {
+        if (SetImageRecord(record, image))
+            Invalidate();
+    }
     void OpenNativeWindow();
     // Hidden with an open native window: the focus leaves, which closes the native window.
     void CloseWhenHidden();

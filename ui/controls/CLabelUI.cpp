@@ -136,7 +136,7 @@ void CLabelUI::SetAttribute(const char* name, const char* value)
     }
 }
 
-CUISize CLabelUI::MeasureSize(CUISize available)
+CUISize CLabelUI::MeasureOneLine(CUISize available, int32_t extraHeight)
 {
     if (m_fixedSize.cy != 0)
         return CControlUI::MeasureSize(available);
@@ -145,8 +145,10 @@ CUISize CLabelUI::MeasureSize(CUISize available)
         if (UIFontInfo* info = m_manager->GetFontInfo(m_font))
             height = info->metrics.tmHeight;
     }
-    return CUISize(m_fixedSize.cx, height + 4);
+    return CUISize(m_fixedSize.cx, height + extraHeight);
 }
+
+CUISize CLabelUI::MeasureSize(CUISize available) { return MeasureOneLine(available, 4); }
 
 void CLabelUI::DefaultTextColors()
 {

@@ -84,6 +84,9 @@ protected:
     void DefaultTextColors();
     // m_itemRect less m_textPadding.
     CUIRect TextRect() const;
+    // The fixed size when a height is fixed; else the fixed width and one line of the label's font
+    // plus `extraHeight` (each kind of label adds its own margin).
+    CUISize MeasureOneLine(CUISize available, int32_t extraHeight);
     // Draws the text through GDI+; false when GDI+ could not be used.
     bool PaintEffectText(HDC surface);
 
