@@ -5,6 +5,7 @@
 
 #include <LzmaEnc.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace pack {
@@ -54,7 +55,43 @@ private:
     CLzmaEncHandle m_handle;
 };
 
+void SetProperties(const LzmaSettings& settings, uint64_t size, CLzmaEncProps& props)
+{
+    LzmaEncProps_Init(&props);
+    props.level = settings.level;
+    props.dictSize = settings.dictionarySize;
+    // A chunk never needs a dictionary larger than itself; the smaller one saves the decoder's memory.
+    props.reduceSize = static_cast<UInt32>(std::min<uint64_t>(size, UINT32_MAX));
+    props.lc = settings.lc;
+    props.lp = settings.lp;
+    props.pb = settings.pb;
+    props.writeEndMark = settings.endMarker ? 1 : 0;
+}
+
 } // namespace
+
+uint64_t EncoderMemory(const LzmaSettings& settings, uint64_t size)
+{
+    CLzmaEncProps props;
+    SetProperties(settings, size, props);
+    LzmaEncProps_Normalize(&props);
+    // The match finder's tables, sized as LzFind.c sizes them: a hash of about half the
+    // dictionary (a quarter above 32 MiB) with its fixed 2- and 3-byte parts, and one (hash
+    // chain) or two (binary tree) references per dictionary byte, four bytes each.
+    const uint64_t dictionary = props.dictSize;
+    uint64_t hash = dictionary - 1;
+    for (int shift = 1; shift <= 8; shift *= 2)
+        hash |= hash >> shift;
+    hash = (hash >> 1) | 0xFFFF;
+    if (hash > (1u << 24))
+        hash >>= 1;
+    hash += 1 + (1u << 10) + (1u << 16);
+    const uint64_t references = (props.btMode ? 2 : 1) * (dictionary + 1);
+    // Literal probabilities, kept twice, at two bytes each.
+    const uint64_t literals = 2 * 2 * (uint64_t(0x300) << (props.lc + props.lp));
+    constexpr uint64_t kEncoderState = 1 << 20; // the state, price tables and output buffer
+    return 4 * (hash + references) + literals + kEncoderState;
+}
 
 const char* LzmaSettings::Problem() const
 {
@@ -78,15 +115,7 @@ bool EncodeChunk(const uint8_t* stream, size_t size, const LzmaSettings& setting
     if (!encoder.get())
         return false;
     CLzmaEncProps props;
-    LzmaEncProps_Init(&props);
-    props.level = settings.level;
-    props.dictSize = settings.dictionarySize;
-    // A chunk never needs a dictionary larger than itself; the smaller one saves the decoder's memory.
-    props.reduceSize = static_cast<UInt32>(size);
-    props.lc = settings.lc;
-    props.lp = settings.lp;
-    props.pb = settings.pb;
-    props.writeEndMark = settings.endMarker ? 1 : 0;
+    SetProperties(settings, size, props);
     if (LzmaEnc_SetProps(encoder.get(), &props) != SZ_OK)
         return false;
 

@@ -6,11 +6,14 @@
 
 namespace pack {
 
-// LZMA settings of the chunks. The defaults are those of a typical package: lc 6, lp 0, pb 2, a
-// 64 MiB dictionary and no end marker; level 9 is the slowest, tightest search.
+// LZMA settings of the chunks: lc 6, lp 0, pb 2, level 9 (the slowest, tightest search) and no end
+// marker by default, as in a typical package. The dictionary is at most 8 MiB: on the benchmark
+// tree a 64 MiB one saved 0.3 % of the size, but its encoders need about 11.5 times their
+// dictionary each, so fewer of them fit the writer's memory budget at once and packing took 1.4
+// times as long (9.3 s against 6.6 s on 15 cores).
 struct LzmaSettings {
     int level = 9;
-    uint32_t dictionarySize = 64u << 20; // the largest used; a smaller chunk gets a smaller one
+    uint32_t dictionarySize = 8u << 20; // the largest used; a smaller chunk gets a smaller one
     int lc = 6;
     int lp = 0;
     int pb = 2;
@@ -31,6 +34,11 @@ struct EncodeObserver {
     std::atomic<uint64_t>* inputDone = nullptr; // grows by the input consumed, from any thread
     std::vector<EncodeTracePoint>* trace = nullptr; // a point about every 32 KiB of input, and the end
 };
+
+// Memory the encoder takes for a stream of `size` bytes at these settings: its match finder's
+// hash table and search tree over the dictionary the stream gets (a small stream gets a small
+// one), its probability tables and buffers; the stream itself is not counted.
+uint64_t EncoderMemory(const LzmaSettings& settings, uint64_t size);
 
 // Compresses one record stream into a stored chunk: unpacked size (BE32), the 5 LZMA properties
 // bytes and the raw LZMA data. False when the encoder fails (out of memory).

@@ -7,6 +7,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cmath>
 
 namespace pack {
@@ -99,8 +101,59 @@ bool EstimateDecodeWork(const SourceEntry& file, double& cost)
     return true;
 }
 
-std::vector<ChunkPlan> PlanChunks(const std::vector<SourceEntry>& entries, const std::vector<double>& work,
-                                  size_t chunkCount)
+bool EstimateDecodeWorkAll(const std::vector<SourceEntry>& entries, unsigned threads, std::vector<double>& work,
+                           std::string& unreadable)
+{
+    work.assign(entries.size(), 0.0);
+    std::atomic<size_t> next { 0 };
+    std::atomic<size_t> failed { entries.size() };
+    auto estimate = [&] {
+        for (size_t i = next++; i < entries.size() && failed.load() == entries.size(); i = next++) {
+            if (!entries[i].isDirectory && !EstimateDecodeWork(entries[i], work[i])) {
+                size_t none = entries.size();
+                failed.compare_exchange_strong(none, i);
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    for (unsigned i = 1; i < std::max(1u, threads); ++i)
+        workers.emplace_back(estimate);
+    estimate();
+    for (std::thread& worker : workers)
+        worker.join();
+    if (failed.load() == entries.size())
+        return true;
+    unreadable = entries[failed.load()].nativePath;
+    return false;
+}
+
+namespace {
+
+// Cuts entry `i` (a file or a part of one) after `headBytes` bytes into two parts, sharing its work
+// by their sizes.
+void CutEntry(std::vector<SourceEntry>& entries, std::vector<double>& work, size_t i, uint64_t headBytes)
+{
+    SourceEntry head = entries[i];
+    if (!head.isPart) {
+        head.isPart = true;
+        head.partOffset = 0;
+        head.wholeSize = head.size;
+    }
+    SourceEntry tail = head;
+    head.size = headBytes;
+    tail.partOffset += headBytes;
+    tail.size -= headBytes;
+    const double headWork = work[i] * double(headBytes) / double(entries[i].size);
+    const double tailWork = work[i] - headWork;
+    entries[i] = head;
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
+    work[i] = headWork;
+    work.insert(work.begin() + static_cast<std::ptrdiff_t>(i) + 1, tailWork);
+}
+
+// The planning of both forms: files are cut only when `cuttable`.
+std::vector<ChunkPlan> Plan(std::vector<SourceEntry>& entries, std::vector<double>& work, size_t chunkCount,
+                            bool cuttable)
 {
     std::vector<ChunkPlan> plans;
     double remaining = 0; // work not yet in a closed chunk
@@ -128,6 +181,18 @@ std::vector<ChunkPlan> PlanChunks(const std::vector<SourceEntry>& entries, const
     auto moreChunks = [&] { return plans.size() + 1 < chunkCount; };
     for (size_t i = 1; i < entries.size(); ++i) {
         const double w = work[i];
+        if (cuttable && moreChunks() && w > 0 && current.work + w > target() && !entries[i].isDirectory) {
+            // Cut the file where the chunk reaches its share, when both pieces are worth a record.
+            const double share = (target() - current.work) / w;
+            const uint64_t head = static_cast<uint64_t>(share * double(entries[i].size));
+            if (head >= kMinCutBytes && entries[i].size - head >= kMinCutBytes) {
+                CutEntry(entries, work, i, head);
+                current.streamSize += RecordBytes(entries[i]);
+                current.work += work[i];
+                close(i + 1);
+                continue;
+            }
+        }
         // Close the chunk before this file when that lands nearer the target than after it.
         if (moreChunks() && w > 0 && current.work > 0 && current.work + w > target() &&
             target() - current.work < current.work + w - target())
@@ -140,6 +205,22 @@ std::vector<ChunkPlan> PlanChunks(const std::vector<SourceEntry>& entries, const
     if (current.firstEntry < entries.size() || plans.empty())
         close(entries.size());
     return plans;
+}
+
+} // namespace
+
+std::vector<ChunkPlan> PlanChunks(const std::vector<SourceEntry>& entries, const std::vector<double>& work,
+                                  size_t chunkCount)
+{
+    std::vector<SourceEntry> entriesCopy = entries;
+    std::vector<double> workCopy = work;
+    return Plan(entriesCopy, workCopy, chunkCount, false);
+}
+
+std::vector<ChunkPlan> PlanChunksCutting(std::vector<SourceEntry>& entries, std::vector<double>& work,
+                                         size_t chunkCount)
+{
+    return Plan(entries, work, chunkCount, true);
 }
 
 } // namespace pack

@@ -38,11 +38,23 @@ std::vector<std::string> AncestorFolders(const std::string& recordName);
 // deflating samples of it. `cost` receives the result; false when the file cannot be read.
 bool EstimateDecodeWork(const SourceEntry& file, double& cost);
 
+// EstimateDecodeWork for every file, on up to `threads` threads (folders weigh 0). False with the
+// path of a file that cannot be read.
+bool EstimateDecodeWorkAll(const std::vector<SourceEntry>& entries, unsigned threads, std::vector<double>& work,
+                           std::string& unreadable);
+
 // Splits the entries into `chunkCount` runs of similar decoding work (fewer when there are too few
 // files), each run in tree order so that folders come before what they hold. `work` holds one
 // estimate per entry (0 for folders).
 std::vector<ChunkPlan> PlanChunks(const std::vector<SourceEntry>& entries, const std::vector<double>& work,
                                   size_t chunkCount);
+
+// As PlanChunks, but a file that would carry a chunk past its share is cut there into file parts
+// (each at least kMinCutBytes), so that the chunks' work is even whatever the files' sizes;
+// `entries` and `work` receive the cut entries. Only for a stub that reads file parts.
+constexpr uint64_t kMinCutBytes = 256 * 1024;
+std::vector<ChunkPlan> PlanChunksCutting(std::vector<SourceEntry>& entries, std::vector<double>& work,
+                                         size_t chunkCount);
 
 // The record-stream bytes of an entry, its data included.
 uint64_t RecordBytes(const SourceEntry& entry);

@@ -42,11 +42,12 @@ const char kUsage[] =
     "  --chunks N              number of chunks, 1 to 254\n"
     "  --chunk-size SIZE       aim for chunks of SIZE record bytes (default 32M)\n"
     "  --level N               LZMA level 0 to 9 (default 9)\n"
-    "  --dict SIZE             largest dictionary (default 64M; a smaller chunk uses less)\n"
+    "  --dict SIZE             largest dictionary (default 8M; a smaller chunk uses less)\n"
     "  --lc N --lp N --pb N    LZMA literal and position bits (default 6, 0, 2)\n"
     "  --end-marker            end every chunk's stream with an end marker\n"
     "  --threads N             compressing threads (default: one per core)\n"
     "  -q, --quiet             no progress bar and no summary\n"
+    "  -v, --verbose           after the summary, a line per chunk: its sizes and how long it took\n"
     "\n"
     "  --list FILE             print an installer's texts, flags, chunks and records\n"
     "  --extract FILE FOLDER   unpack an installer's product into FOLDER (-q: no progress)\n"
@@ -148,6 +149,8 @@ const OptionSpec kOptions[] = {
       [](ParseState& s, const std::string& n, const std::string&, std::string& e) { return SetCommand(s, Command::Verify, n, e); } },
     { "-q", "--quiet", false, kPack | kExtract | kVerify,
       [](ParseState& s, const std::string&, const std::string&, std::string&) { return (s.out.quiet = true); } },
+    { "-v", "--verbose", false, kPack,
+      [](ParseState& s, const std::string&, const std::string&, std::string&) { return (s.out.verbose = true); } },
     { nullptr, "--product-name", true, kPack, POS_TEXT_OPTION(s.Text(InfoText::ProductName)) },
     { nullptr, "--display-name", true, kPack, POS_TEXT_OPTION(s.display) },
     { nullptr, "--client-name", true, kPack, POS_TEXT_OPTION(s.client) },

@@ -15,6 +15,7 @@ struct CommandLine {
     std::string installerPath; // --list, --extract, --verify
     std::string extractFolder; // --extract
     bool quiet = false;
+    bool verbose = false; // a line per chunk after packing
 };
 
 // Parses the arguments after the program name (UTF-8). Options take their value as the next

@@ -5,6 +5,7 @@
 #include "package/InfoBlock.h"
 #include "package/RecordFormat.h"
 #include "tools/pack/ChunkPlanner.h"
+#include "tools/pack/ChunkPool.h"
 #include "tools/pack/PackageAssembler.h"
 #include "tools/pack/RecordStreamBuilder.h"
 #include "tools/pack/SourceTree.h"
@@ -24,14 +25,16 @@ namespace pack {
 
 namespace {
 
-// What the encoders may take together; each needs about 11.5 times its dictionary and twice its
-// stream. This bounds the writer's memory whatever the product's size.
+// What the jobs compressing at once may hold together (EncoderMemory and each stream twice): this
+// bounds the writer's memory whatever the product's size.
 constexpr uint64_t kEncoderMemoryBudget = 2ull << 30;
 
-// Weight of a raw byte beside the estimated compressed bytes when chunks are balanced: LZMA at our
-// settings spends about as long per raw byte as decoding spends per compressed byte (measured on
-// the benchmark tree: 0.1 and 0.3 left the largest text chunk the last to finish packing).
-constexpr double kEncodeByteWeight = 1.0;
+// Weight of a raw byte beside the estimated compressed bytes when chunks are balanced. Measured
+// with `mkinstaller -v` on the benchmark tree: at 1 the chunks of programs and libraries (a
+// quarter of their bytes stored) took twice as long to compress as the documents' chunk; at 2
+// compressing is more even (5.3 s instead of 5.7 s) while the largest stored chunk, which bounds
+// decoding, grows from 9.0 to 10.3 MB; at 4 it grows to 10.9 MB and compressing gains nothing.
+constexpr double kEncodeByteWeight = 2.0;
 
 // With more chunks than this, a quick measuring pass over the whole tree costs more time than its
 // better balance saves: the chunks are then many enough to even out on the threads.
@@ -116,84 +119,17 @@ bool BuildStream(const std::vector<SourceEntry>& entries, const ChunkPlan& plan,
     return true;
 }
 
-// Runs a job per chunk on a pool of threads, reporting progress from the calling thread; the first
-// failure stops the jobs not yet started.
-class ChunkPool {
-public:
-    using Job = std::function<std::string(size_t index, std::atomic<uint64_t>& inputDone)>;
-
-    // `order` lists the jobs from the longest to the shortest, so that no long job starts last.
-    static bool Run(const std::vector<size_t>& order, unsigned threads, const Job& job, const char* phase,
-                    uint64_t totalBytes, const ProgressCallback& progress, std::string& error)
-    {
-        const size_t count = order.size();
-        ChunkPool pool(order, job);
-        std::vector<std::thread> workers;
-        for (unsigned i = 0; i < threads; ++i)
-            workers.emplace_back([&pool] { pool.Work(); });
-        {
-            std::unique_lock<std::mutex> lock(pool.m_mutex);
-            while (pool.m_running > 0 || pool.m_next < count) {
-                pool.m_changed.wait_for(lock, std::chrono::milliseconds(200));
-                if (progress)
-                    progress(phase, pool.m_inputDone.load(std::memory_order_relaxed), totalBytes);
-            }
-        }
-        for (std::thread& worker : workers)
-            worker.join();
-        if (progress)
-            progress(phase, pool.m_inputDone.load(), totalBytes);
-        error = pool.m_error;
-        return error.empty();
-    }
-
-private:
-    ChunkPool(const std::vector<size_t>& order, const Job& job) : m_order(order), m_count(order.size()), m_job(job) {}
-
-    void Work()
-    {
-        for (;;) {
-            size_t index = 0;
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                if (m_next >= m_count) {
-                    m_changed.notify_all();
-                    return;
-                }
-                index = m_order[m_next++];
-                ++m_running;
-            }
-            const std::string error = m_job(index, m_inputDone);
-            std::lock_guard<std::mutex> lock(m_mutex);
-            --m_running;
-            if (!error.empty() && m_error.empty()) {
-                m_error = error;
-                m_next = m_count;
-            }
-            m_changed.notify_all();
-        }
-    }
-
-    const std::vector<size_t>& m_order;
-    const size_t m_count;
-    const Job& m_job;
-    std::atomic<uint64_t> m_inputDone { 0 };
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    size_t m_next = 0;
-    unsigned m_running = 0;
-    std::string m_error;
-};
-
-// The chunks in the order they are best compressed in: encoding time goes with the stream's
+// The chunks in the order they are best compressed in, each with the memory its job holds (the
+// encoder, the stream and room for the chunk it becomes): encoding time goes with the stream's
 // bytes, so the largest streams first.
-std::vector<size_t> LongestFirst(const std::vector<ChunkPlan>& plans)
+std::vector<PoolTask> LongestFirst(const std::vector<ChunkPlan>& plans, const LzmaSettings& settings)
 {
-    std::vector<size_t> order(plans.size());
+    std::vector<PoolTask> order(plans.size());
     for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return plans[a].streamSize > plans[b].streamSize; });
+        order[i] = { i, EncoderMemory(settings, plans[i].streamSize) + 2 * plans[i].streamSize };
+    std::stable_sort(order.begin(), order.end(), [&](const PoolTask& a, const PoolTask& b) {
+        return plans[a.index].streamSize > plans[b.index].streamSize;
+    });
     return order;
 }
 
@@ -214,13 +150,26 @@ double TracedOutput(const std::vector<EncodeTracePoint>& trace, uint64_t from, u
     return std::max(0.0, at(to) - at(from));
 }
 
+// Encoding time goes with a chunk's raw bytes, decoding time with its compressed ones: both count,
+// so that neither packing nor installing waits on one heavy chunk.
+void AddEncodeWork(const std::vector<SourceEntry>& entries, std::vector<double>& work)
+{
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].isDirectory)
+            work[i] += kEncodeByteWeight * double(entries[i].size);
+    }
+}
+
 // Measures each file's share of the compressed stream with a quick pass over the chunks as first
 // planned, so that the final plan balances what the estimate from samples could not see: how much
 // files of one kind shrink together.
 bool MeasureWork(const std::vector<SourceEntry>& entries, const std::vector<ChunkPlan>& plans,
-                 const LzmaSettings& settings, unsigned threads, uint64_t totalBytes, const ProgressCallback& progress,
+                 const LzmaSettings& settings, const ChunkPool::Limits& limits, const ProgressCallback& progress,
                  std::vector<double>& work, std::string& error)
 {
+    uint64_t totalBytes = 0;
+    for (const ChunkPlan& plan : plans)
+        totalBytes += plan.streamSize;
     LzmaSettings quick = settings;
     quick.level = 1;
     const ChunkPool::Job measure = [&](size_t index, std::atomic<uint64_t>& inputDone) -> std::string {
@@ -244,19 +193,15 @@ bool MeasureWork(const std::vector<SourceEntry>& entries, const std::vector<Chun
         }
         return {};
     };
-    return ChunkPool::Run(LongestFirst(plans), threads, measure, "measuring", totalBytes, progress, error);
+    return ChunkPool::Run(LongestFirst(plans, quick), limits, measure, "measuring", totalBytes, progress, error);
 }
 
-unsigned ChooseThreads(const WriterOptions& options, const std::vector<ChunkPlan>& plans)
+ChunkPool::Limits PoolLimits(const WriterOptions& options)
 {
-    unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
-    uint64_t largest = 0;
-    for (const ChunkPlan& plan : plans)
-        largest = std::max(largest, plan.streamSize);
-    const uint64_t dictionary = std::min<uint64_t>(options.lzma.dictionarySize, std::max<uint64_t>(largest, 1 << 16));
-    const uint64_t perThread = dictionary * 23 / 2 + largest * 2;
-    const uint64_t byMemory = std::max<uint64_t>(1, kEncoderMemoryBudget / std::max<uint64_t>(perThread, 1));
-    return static_cast<unsigned>(std::min<uint64_t>({ threads, plans.size(), byMemory }));
+    ChunkPool::Limits limits;
+    limits.threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    limits.memoryBudget = kEncoderMemoryBudget;
+    return limits;
 }
 
 // The file an installer is written to before it is renamed into place: "<output>.<pid>.partial".
@@ -426,56 +371,58 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
                 std::to_string(package::kMaxChunkCount);
         return false;
     }
-    // A file larger than a chunk's share is spread over several chunks when the stub can put it
-    // together again: otherwise that one file would set the time of packing and of installing.
-    if (chunkCount > 1 && StubReadsFileParts(parts.stub)) {
+    // A file larger than a chunk's share is spread over several chunks, and a file that would carry
+    // a chunk past its share is cut there, when the stub can put them together again: otherwise one
+    // file would set the time of packing and of installing.
+    const bool cutFiles = chunkCount > 1 && StubReadsFileParts(parts.stub);
+    if (cutFiles)
         SplitLargeFiles(entries, std::max<uint64_t>(kMinDefaultChunkBytes, treeBytes / chunkCount));
-        treeBytes = 0;
-        for (const SourceEntry& entry : entries)
-            treeBytes += RecordBytes(entry);
-        if (treeBytes > kMaxTotalUnpacked) {
-            error = "the product folder holds too many bytes for an installer";
-            return false;
-        }
-    }
+    const ChunkPool::Limits limits = PoolLimits(options);
     // The estimates only balance chunks against each other: one chunk needs none.
     std::vector<double> work(entries.size(), 0.0);
-    for (size_t i = 0; chunkCount > 1 && i < entries.size(); ++i) {
-        if (!entries[i].isDirectory && !EstimateDecodeWork(entries[i], work[i])) {
-            error = "cannot read " + entries[i].nativePath;
+    if (chunkCount > 1) {
+        std::string unreadable;
+        if (!EstimateDecodeWorkAll(entries, limits.threads, work, unreadable)) {
+            error = "cannot read " + unreadable;
             return false;
         }
+        AddEncodeWork(entries, work);
     }
-    // Encoding time goes with a chunk's raw bytes, decoding time with its compressed ones: both
-    // count, so that neither packing nor installing waits on one heavy chunk.
-    for (size_t i = 0; chunkCount > 1 && i < entries.size(); ++i) {
-        if (!entries[i].isDirectory)
-            work[i] += kEncodeByteWeight * double(entries[i].size);
-    }
-    std::vector<ChunkPlan> plans = PlanChunks(entries, work, chunkCount);
-    report.threads = ChooseThreads(options, plans);
+    auto plan = [&] { return cutFiles ? PlanChunksCutting(entries, work, chunkCount) : PlanChunks(entries, work, chunkCount); };
+    std::vector<ChunkPlan> plans = plan();
     if (plans.size() > 1 && plans.size() <= kMeasuredChunkLimit) {
-        if (!MeasureWork(entries, plans, options.lzma, report.threads, treeBytes, progress, work, error))
+        if (!MeasureWork(entries, plans, options.lzma, limits, progress, work, error))
             return false;
-        plans = PlanChunks(entries, work, chunkCount);
-        report.threads = ChooseThreads(options, plans);
+        AddEncodeWork(entries, work);
+        plans = plan();
+    }
+    uint64_t streamBytes = 0;
+    for (const ChunkPlan& chunk : plans)
+        streamBytes += chunk.streamSize;
+    if (streamBytes > kMaxTotalUnpacked) {
+        error = "the product folder holds too many bytes for an installer";
+        return false;
     }
 
     parts.chunks.resize(plans.size());
+    std::vector<double> seconds(plans.size(), 0.0);
     const ChunkPool::Job compress = [&](size_t index, std::atomic<uint64_t>& inputDone) -> std::string {
+        const auto start = std::chrono::steady_clock::now();
         std::string problem;
         std::vector<uint8_t> stream;
         if (!BuildStream(entries, plans[index], stream, problem))
             return problem;
         if (!EncodeChunk(stream.data(), stream.size(), options.lzma, parts.chunks[index], { &inputDone, nullptr }))
             return "out of memory while compressing chunk " + std::to_string(index);
+        seconds[index] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return {};
     };
-    if (!ChunkPool::Run(LongestFirst(plans), report.threads, compress, "compressing", treeBytes, progress, error))
+    if (!ChunkPool::Run(LongestFirst(plans, options.lzma), limits, compress, "compressing", streamBytes, progress, error,
+                        &report.threads))
         return false;
     for (size_t i = 0; i < plans.size(); ++i) {
         report.totalUnpacked += plans[i].streamSize;
-        report.chunks.push_back({ plans[i].streamSize, parts.chunks[i].size(), plans[i].work });
+        report.chunks.push_back({ plans[i].streamSize, parts.chunks[i].size(), plans[i].work, seconds[i] });
     }
     parts.totalUnpacked = static_cast<int32_t>(report.totalUnpacked);
     // Every chunk repeats the folders it needs, and says so: our installers then unpack the chunks

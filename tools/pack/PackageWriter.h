@@ -2,6 +2,7 @@
 
 #include "package/PackageLayout.h"
 #include "tools/pack/ChunkEncoder.h"
+#include "tools/pack/ChunkPool.h"
 
 #include <cstdint>
 #include <functional>
@@ -36,18 +37,15 @@ struct WriterReport {
     uint64_t totalUnpacked = 0;
     uint64_t outputSize = 0;
     uint64_t packageSize = 0; // what was appended to the stub
-    unsigned threads = 0;
+    unsigned threads = 0; // the most chunks compressed at once
     struct Chunk {
         uint64_t unpacked = 0;
         uint64_t stored = 0;
         double work = 0;
+        double seconds = 0; // building and compressing its stream
     };
     std::vector<Chunk> chunks;
 };
-
-// Called now and then with the phase ("measuring", "compressing"), the record-stream bytes it has
-// done so far and the total.
-using ProgressCallback = std::function<void(const char* phase, uint64_t done, uint64_t total)>;
 
 // Makes the installer. False with a message when anything cannot be read, does not fit the format
 // or cannot be written; no output file is left behind then.

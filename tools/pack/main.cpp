@@ -68,6 +68,14 @@ int Pack(const pack::CommandLine& command)
                     report.totalUnpacked ? 100.0 * double(report.packageSize) / double(report.totalUnpacked) : 0.0,
                     (unsigned long long)report.outputSize);
     }
+    if (command.verbose) {
+        for (size_t i = 0; i < report.chunks.size(); ++i) {
+            const pack::WriterReport::Chunk& chunk = report.chunks[i];
+            std::printf("chunk %zu: %llu bytes, stored %llu (%.1f%%), %.2f s\n", i, (unsigned long long)chunk.unpacked,
+                        (unsigned long long)chunk.stored,
+                        chunk.unpacked ? 100.0 * double(chunk.stored) / double(chunk.unpacked) : 0.0, chunk.seconds);
+        }
+    }
     return kExitOk;
 }
 

@@ -146,3 +146,62 @@ TEST(ChunkPlanner, poorly_compressible_data_weighs_more_than_text)
     double missing = 0;
     EXPECT_FALSE(pack::EstimateDecodeWork({ "/x", folder.NativeChild("missing"), false, 10 }, missing));
 }
+
+TEST(ChunkPlanner, cutting_evens_out_chunks_and_the_parts_cover_each_file_exactly)
+{
+    constexpr uint64_t MiB = 1 << 20;
+    const struct {
+        const char* what;
+        std::vector<SourceEntry> entries;
+        size_t chunks;
+    } cases[] = {
+        { "one large file among small ones",
+          { Folder(""), File("/a", MiB), File("/big", 30 * MiB), File("/b", MiB), File("/c", MiB) }, 4 },
+        { "files just too large to place whole",
+          { Folder(""), Folder("/d"), File("/d/x", 7 * MiB), File("/d/y", 7 * MiB), File("/d/z", 7 * MiB) }, 2 },
+        { "a file already in parts",
+          { Folder(""), File("/a", 3 * MiB), SourceEntry { "/p", "", false, 9 * MiB, true, 3 * MiB, 12 * MiB } }, 3 },
+    };
+    for (const auto& c : cases) {
+        std::vector<SourceEntry> entries = c.entries;
+        std::vector<double> work = WorkBySize(entries);
+        double total = 0;
+        for (double w : work)
+            total += w;
+        const std::vector<ChunkPlan> plans = pack::PlanChunksCutting(entries, work, c.chunks);
+        ASSERT_EQ(plans.size(), c.chunks) << c.what;
+        ASSERT_EQ(work.size(), entries.size()) << c.what;
+        for (const ChunkPlan& plan : plans)
+            EXPECT_NEAR(plan.work, total / double(c.chunks), 1.0) << c.what;
+        ExpectFoldersFirst(entries, plans);
+        // Each file's pieces follow each other and cover it once, none smaller than the least cut.
+        for (const SourceEntry& original : c.entries) {
+            if (original.isDirectory)
+                continue;
+            const uint64_t start = original.isPart ? original.partOffset : 0;
+            uint64_t next = start;
+            for (const SourceEntry& e : entries) {
+                if (e.recordName != original.recordName)
+                    continue;
+                EXPECT_EQ(e.isPart ? e.partOffset : 0, next) << c.what << " " << e.recordName;
+                EXPECT_EQ(e.isPart ? e.wholeSize : e.size, original.isPart ? original.wholeSize : original.size);
+                EXPECT_TRUE(!e.isPart || e.size >= pack::kMinCutBytes || !original.isPart) << c.what;
+                next += e.size;
+            }
+            EXPECT_EQ(next, start + original.size) << c.what << " " << original.recordName;
+        }
+    }
+}
+
+TEST(ChunkPlanner, cutting_leaves_pieces_too_small_for_a_record_whole)
+{
+    // The share ends 100 KiB into /b: cutting there would make a piece below the least cut.
+    const uint64_t KiB = 1024;
+    std::vector<SourceEntry> entries = { Folder(""), File("/a", 1948 * KiB), File("/b", 2048 * KiB), File("/c", 100 * KiB) };
+    std::vector<double> work = WorkBySize(entries);
+    const std::vector<ChunkPlan> plans = pack::PlanChunksCutting(entries, work, 2);
+    ASSERT_EQ(plans.size(), 2u);
+    EXPECT_EQ(entries.size(), 4u);
+    for (const SourceEntry& e : entries)
+        EXPECT_FALSE(e.isPart) << e.recordName;
+}
