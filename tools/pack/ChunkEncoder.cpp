@@ -136,6 +136,7 @@ bool EncodeChunk(const uint8_t* stream, size_t size, const LzmaSettings& setting
         return false;
     relay.Report(size, packedSize);
     chunk.resize(header + packedSize);
+    chunk.shrink_to_fit(); // the room for an incompressible stream is no longer needed
     return true;
 }
 

@@ -12,7 +12,8 @@ ChunkPool::ChunkPool(const std::vector<PoolTask>& order, uint64_t memoryBudget, 
 }
 
 bool ChunkPool::Run(const std::vector<PoolTask>& order, const Limits& limits, const Job& job, const char* phase,
-                    uint64_t totalBytes, const ProgressCallback& progress, std::string& error, unsigned* peakRunning)
+                    uint64_t totalBytes, const ProgressCallback& progress, std::string& error, unsigned* peakRunning,
+                    const Drain& drain)
 {
     ChunkPool pool(order, limits.memoryBudget, job);
     const size_t threads = std::max<size_t>(1, std::min<size_t>(limits.threads, order.size()));
@@ -21,7 +22,22 @@ bool ChunkPool::Run(const std::vector<PoolTask>& order, const Limits& limits, co
         workers.emplace_back([&pool] { pool.Work(); });
     {
         std::unique_lock<std::mutex> lock(pool.m_mutex);
-        while (pool.m_running > 0 || pool.m_next < order.size()) {
+        size_t drained = 0; // jobs ended when the drain last ran
+        for (;;) {
+            if (drain && pool.m_ended != drained) {
+                drained = pool.m_ended;
+                lock.unlock();
+                std::string problem;
+                const uint64_t freed = drain(problem);
+                lock.lock();
+                pool.m_memoryInUse -= std::min(freed, pool.m_memoryInUse);
+                if (!problem.empty())
+                    pool.Stop(problem);
+                pool.m_changed.notify_all();
+                continue; // more jobs may have ended meanwhile
+            }
+            if (pool.m_running == 0 && pool.m_next >= order.size())
+                break;
             pool.m_changed.wait_for(lock, std::chrono::milliseconds(200));
             if (progress)
                 progress(phase, pool.m_inputDone.load(std::memory_order_relaxed), totalBytes);
@@ -58,16 +74,23 @@ void ChunkPool::Work()
             m_memoryInUse += task.memory;
             m_peakRunning = std::max(m_peakRunning, ++m_running);
         }
-        const std::string error = m_job(task.index, m_inputDone);
+        uint64_t held = 0;
+        const std::string error = m_job(task.index, m_inputDone, held);
         std::lock_guard<std::mutex> lock(m_mutex);
         --m_running;
-        m_memoryInUse -= task.memory;
-        if (!error.empty() && m_error.empty()) {
-            m_error = error;
-            m_next = m_order.size();
-        }
+        ++m_ended;
+        m_memoryInUse = m_memoryInUse - task.memory + held;
+        if (!error.empty())
+            Stop(error);
         m_changed.notify_all();
     }
+}
+
+void ChunkPool::Stop(const std::string& error)
+{
+    if (m_error.empty())
+        m_error = error;
+    m_next = m_order.size();
 }
 
 } // namespace pack

@@ -21,12 +21,17 @@ struct PoolTask {
 };
 
 // Runs one job per chunk on a pool of threads, reporting progress from the calling thread. Jobs
-// start in the order given; a job waits while the ones running hold so much memory that it would
-// not fit the budget beside them (the first job always runs, however large). The first failure
-// stops the jobs not yet started.
+// start in the order given; a job waits while the ones running, and what ended jobs still hold,
+// take so much memory that it would not fit the budget beside them (a job always starts when none
+// runs, however large). The first failure stops the jobs not yet started.
 class ChunkPool {
 public:
-    using Job = std::function<std::string(size_t index, std::atomic<uint64_t>& inputDone)>;
+    // A job may leave something behind (the chunk it made) and says in `held` how much memory
+    // that takes; it counts against the budget until the drain frees it.
+    using Job = std::function<std::string(size_t index, std::atomic<uint64_t>& inputDone, uint64_t& held)>;
+    // Called on the calling thread whenever a job has ended: hands on what ended jobs left behind
+    // and returns the memory so freed. An error stops the pool like a failed job.
+    using Drain = std::function<uint64_t(std::string& error)>;
 
     struct Limits {
         unsigned threads = 1;
@@ -36,12 +41,13 @@ public:
     // `peakRunning` receives the most jobs that ran at once.
     static bool Run(const std::vector<PoolTask>& order, const Limits& limits, const Job& job, const char* phase,
                     uint64_t totalBytes, const ProgressCallback& progress, std::string& error,
-                    unsigned* peakRunning = nullptr);
+                    unsigned* peakRunning = nullptr, const Drain& drain = {});
 
 private:
     ChunkPool(const std::vector<PoolTask>& order, uint64_t memoryBudget, const Job& job);
     void Work();
     bool NextFits() const;
+    void Stop(const std::string& error);
 
     const std::vector<PoolTask>& m_order;
     const uint64_t m_memoryBudget;
@@ -52,6 +58,7 @@ private:
     size_t m_next = 0;
     unsigned m_running = 0;
     unsigned m_peakRunning = 0;
+    size_t m_ended = 0;
     uint64_t m_memoryInUse = 0;
     std::string m_error;
 };

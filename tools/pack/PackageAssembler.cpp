@@ -1,8 +1,9 @@
 #include "PackageAssembler.h"
 
-#include "package/InfoBlock.h"
 #include "package/PackageIntegrity.h"
 #include "package/PackageLocator.h"
+
+#include <algorithm>
 
 namespace pack {
 
@@ -12,95 +13,145 @@ namespace {
 constexpr int64_t kSpare1 = static_cast<int64_t>(0x8000000000000000ull);
 constexpr int64_t kSpare2 = 0x7FFFFFFFFFFFFFFFll;
 
+// Offsets are signed 32-bit: the whole file must stay below 2 GiB.
+constexpr uint64_t kFileLimit = 0x7FFFFFFF;
+
 bool WriteAll(std::FILE* out, const uint8_t* data, size_t size)
 {
     return size == 0 || std::fwrite(data, 1, size, out) == size;
 }
 
+const char kWriteFailed[] = "the installer could not be written (disk full?)";
+
 } // namespace
 
-bool WritePackage(std::FILE* out, const PackageParts& parts, std::string& error)
+bool PackageFileWriter::Fail(const std::string& message, std::string& error)
 {
-    if (parts.stub.size() < kMinStubSize) {
-        error = "the stub must be at least " + std::to_string(kMinStubSize) + " bytes long";
-        return false;
-    }
-    if (parts.chunks.empty() || parts.chunks.size() > static_cast<size_t>(package::kMaxChunkCount)) {
-        error = "a package holds 1 to " + std::to_string(package::kMaxChunkCount) + " chunks, not " +
-                std::to_string(parts.chunks.size());
-        return false;
+    error = message;
+    m_out = nullptr;
+    return false;
+}
+
+bool PackageFileWriter::Begin(std::FILE* out, const PackageParts& parts, size_t chunkCount, std::string& error)
+{
+    m_out = nullptr;
+    if (parts.stub.size() < kMinStubSize)
+        return Fail("the stub must be at least " + std::to_string(kMinStubSize) + " bytes long", error);
+    if (chunkCount == 0 || chunkCount > static_cast<size_t>(package::kMaxChunkCount)) {
+        return Fail("a package holds 1 to " + std::to_string(package::kMaxChunkCount) + " chunks, not " +
+                        std::to_string(chunkCount),
+                    error);
     }
     for (const std::string& text : parts.texts) {
-        if (text.size() > 0xFFFF) {
-            error = "a text of " + std::to_string(text.size()) + " bytes is longer than 65535";
-            return false;
-        }
+        if (text.size() > 0xFFFF)
+            return Fail("a text of " + std::to_string(text.size()) + " bytes is longer than 65535", error);
     }
-
-    // Offsets are signed 32-bit: the whole file must stay below 2 GiB.
-    constexpr uint64_t kFileLimit = 0x7FFFFFFF;
-    uint64_t offset = parts.stub.size();
-    package::InfoBlock block;
-    block.backgroundOffset = static_cast<int32_t>(offset);
-    block.backgroundSize = static_cast<int32_t>(parts.background.size());
-    offset += parts.background.size();
-    block.firstChunkOffset = static_cast<int32_t>(offset);
-    for (const std::vector<uint8_t>& chunk : parts.chunks) {
-        block.chunkSizes.push_back(static_cast<int32_t>(chunk.size()));
-        offset += chunk.size();
-        if (offset > kFileLimit)
-            break;
-    }
+    m_block = package::InfoBlock {};
+    m_block.backgroundOffset = static_cast<int32_t>(parts.stub.size());
+    m_block.backgroundSize = static_cast<int32_t>(parts.background.size());
+    m_offset = parts.stub.size() + parts.background.size();
+    m_block.firstChunkOffset = static_cast<int32_t>(m_offset);
     for (int i = 0; i < package::kInfoTextCount; ++i)
-        block.texts[i] = parts.texts[i];
-    block.spare1 = kSpare1;
-    block.spare2 = kSpare2;
-    if (parts.integritySums) {
+        m_block.texts[i] = parts.texts[i];
+    m_block.spare1 = kSpare1;
+    m_block.spare2 = kSpare2;
+    m_chunkCount = chunkCount;
+    m_integritySums = parts.integritySums;
+    m_totalUnpacked = parts.totalUnpacked;
+    m_postInstallFlags = parts.postInstallFlags;
+    m_chunkCrcs.clear();
+    m_backgroundCrc = package::Crc32(parts.background.data(), parts.background.size());
+
+    // The block's size depends on the number of chunks, not on their sizes: check it now.
+    package::InfoBlock sized = m_block;
+    sized.chunkSizes.assign(chunkCount, 0);
+    if (m_integritySums) {
         package::IntegrityRecord sums;
-        sums.backgroundCrc = package::Crc32(parts.background.data(), parts.background.size());
-        for (const std::vector<uint8_t>& chunk : parts.chunks)
-            sums.chunkCrcs.push_back(package::Crc32(chunk.data(), chunk.size()));
-        block.trailing = sums.Serialize();
+        sums.chunkCrcs.assign(chunkCount, 0);
+        sized.trailing = sums.Serialize();
     }
-    const std::vector<uint8_t> info = block.Serialize();
-    if (parts.integritySums && info.size() > package::kInfoBlockReadSize) {
-        const size_t sums = package::IntegrityRecord::SerializedSize(parts.chunks.size());
-        error = "the info block with its integrity sums takes " + std::to_string(info.size()) + " bytes (" +
-                std::to_string(sums) + " of them the sums of " + std::to_string(parts.chunks.size()) +
-                " chunks), more than the " + std::to_string(package::kInfoBlockReadSize) +
-                " the installer reads: use fewer chunks or shorter texts";
-        return false;
+    const size_t infoSize = sized.Serialize().size();
+    if (infoSize > package::kInfoBlockReadSize) {
+        const std::string sumsPart =
+            m_integritySums ? " with its integrity sums" : "";
+        const std::string detail =
+            m_integritySums ? " (" + std::to_string(package::IntegrityRecord::SerializedSize(chunkCount)) +
+                                  " of them the sums of " + std::to_string(chunkCount) + " chunks)"
+                            : "";
+        return Fail("the info block" + sumsPart + " takes " + std::to_string(infoSize) + " bytes" + detail +
+                        ", more than the " + std::to_string(package::kInfoBlockReadSize) +
+                        " the installer reads: use fewer chunks or shorter texts",
+                    error);
     }
-    if (info.size() > package::kInfoBlockReadSize) {
-        error = "the info block takes " + std::to_string(info.size()) + " bytes, more than the " +
-                std::to_string(package::kInfoBlockReadSize) + " the installer reads: use fewer chunks or shorter texts";
-        return false;
+    if (m_offset + infoSize + package::kLocatorSize + 2 > kFileLimit)
+        return Fail("the installer would be 2 GiB or larger", error);
+
+    // The stub goes out with an empty locator; Finish fills it in.
+    std::vector<uint8_t> stub = parts.stub;
+    std::fill(stub.begin() + package::kLocatorOffset, stub.begin() + package::kLocatorOffset + package::kLocatorSize, 0);
+    if (!WriteAll(out, stub.data(), stub.size()) || !WriteAll(out, parts.background.data(), parts.background.size()))
+        return Fail(kWriteFailed, error);
+    m_out = out;
+    return true;
+}
+
+bool PackageFileWriter::AddChunk(const uint8_t* chunk, size_t size, std::string& error)
+{
+    if (!m_out || m_block.chunkSizes.size() >= m_chunkCount)
+        return Fail("more chunks than announced", error);
+    m_offset += size;
+    if (m_offset > kFileLimit)
+        return Fail("the installer would be 2 GiB or larger", error);
+    if (!WriteAll(m_out, chunk, size))
+        return Fail(kWriteFailed, error);
+    m_block.chunkSizes.push_back(static_cast<int32_t>(size));
+    m_chunkCrcs.push_back(package::Crc32(chunk, size));
+    return true;
+}
+
+bool PackageFileWriter::Finish(std::string& error)
+{
+    if (!m_out || m_block.chunkSizes.size() != m_chunkCount)
+        return Fail("fewer chunks than announced", error);
+    if (m_integritySums) {
+        package::IntegrityRecord sums;
+        sums.backgroundCrc = m_backgroundCrc;
+        sums.chunkCrcs = m_chunkCrcs;
+        m_block.trailing = sums.Serialize();
     }
-    const uint64_t infoOffset = offset;
-    if (infoOffset + info.size() + package::kLocatorSize + 2 > kFileLimit) {
-        error = "the installer would be 2 GiB or larger";
-        return false;
-    }
+    const std::vector<uint8_t> info = m_block.Serialize();
+    const uint64_t infoOffset = m_offset;
+    if (infoOffset + info.size() + package::kLocatorSize + 2 > kFileLimit)
+        return Fail("the installer would be 2 GiB or larger", error);
 
     package::PackageLocator locator;
     locator.infoOffset = static_cast<int32_t>(infoOffset);
-    locator.totalUnpacked = parts.totalUnpacked;
-    locator.postInstallFlags = parts.postInstallFlags;
+    locator.totalUnpacked = m_totalUnpacked;
+    locator.postInstallFlags = m_postInstallFlags;
     uint8_t locatorBytes[package::kLocatorSize];
     locator.Serialize(locatorBytes);
-
-    std::vector<uint8_t> stub = parts.stub;
-    std::copy(locatorBytes, locatorBytes + package::kLocatorSize, stub.begin() + package::kLocatorOffset);
     static const uint8_t kTrailingZeros[2] = { 0, 0 };
-    bool ok = WriteAll(out, stub.data(), stub.size()) &&
-              WriteAll(out, parts.background.data(), parts.background.size());
-    for (const std::vector<uint8_t>& chunk : parts.chunks)
-        ok = ok && WriteAll(out, chunk.data(), chunk.size());
-    ok = ok && WriteAll(out, info.data(), info.size()) && WriteAll(out, locatorBytes, sizeof locatorBytes) &&
-         WriteAll(out, kTrailingZeros, sizeof kTrailingZeros) && std::fflush(out) == 0;
+    const bool ok = WriteAll(m_out, info.data(), info.size()) && WriteAll(m_out, locatorBytes, sizeof locatorBytes) &&
+                    WriteAll(m_out, kTrailingZeros, sizeof kTrailingZeros) &&
+                    std::fseek(m_out, static_cast<long>(package::kLocatorOffset), SEEK_SET) == 0 &&
+                    WriteAll(m_out, locatorBytes, sizeof locatorBytes) && std::fseek(m_out, 0, SEEK_END) == 0 &&
+                    std::fflush(m_out) == 0;
+    m_out = nullptr;
     if (!ok)
-        error = "the installer could not be written (disk full?)";
+        error = kWriteFailed;
     return ok;
+}
+
+bool WritePackage(std::FILE* out, const PackageParts& parts, std::string& error)
+{
+    PackageFileWriter writer;
+    if (!writer.Begin(out, parts, parts.chunks.size(), error))
+        return false;
+    for (const std::vector<uint8_t>& chunk : parts.chunks) {
+        if (!writer.AddChunk(chunk.data(), chunk.size(), error))
+            return false;
+    }
+    return writer.Finish(error);
 }
 
 } // namespace pack

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "package/InfoBlock.h"
 #include "package/PackageLayout.h"
 
 #include <cstdint>
@@ -26,10 +27,36 @@ struct PackageParts {
 // Smallest stub that can hold the locator at offset 80.
 constexpr size_t kMinStubSize = package::kLocatorOffset + package::kLocatorSize;
 
-// Writes the installer: the stub with the locator at offset 80, the background, the chunks, the
-// info block (with the integrity sums), a copy of the locator and two zero bytes. False with a
-// message when the parts do not fit the format (info block and its sums over 1024 bytes, too many
-// chunks, file of 2 GiB or more, a text over 65535 bytes) or the file cannot be written.
+// Writes an installer front to back while its chunks are still being made: the stub and the
+// background first, then each chunk as it comes (so that none has to wait in memory for the
+// rest), then the info block with the integrity sums, a copy of the locator and two zero bytes;
+// the locator in the stub, which needs the info block's offset, is filled in last. Everything
+// that does not fit the format (info block and its sums over 1024 bytes, too many chunks, a text
+// over 65535 bytes) is refused by Begin, before any chunk is made; a file of 2 GiB or more by
+// AddChunk or Finish. The file must be seekable.
+class PackageFileWriter {
+public:
+    // `parts.chunks` is ignored: the chunks follow through AddChunk, `chunkCount` of them.
+    bool Begin(std::FILE* out, const PackageParts& parts, size_t chunkCount, std::string& error);
+    bool AddChunk(const uint8_t* chunk, size_t size, std::string& error);
+    bool Finish(std::string& error);
+
+private:
+    bool Fail(const std::string& message, std::string& error);
+
+    std::FILE* m_out = nullptr;
+    size_t m_chunkCount = 0;
+    bool m_integritySums = true;
+    int32_t m_totalUnpacked = 0;
+    int32_t m_postInstallFlags = 0;
+    uint64_t m_offset = 0;
+    package::InfoBlock m_block;
+    std::vector<uint32_t> m_chunkCrcs;
+    uint32_t m_backgroundCrc = 0;
+};
+
+// Writes a whole installer whose chunks are all at hand (PackageFileWriter in one go). False with
+// a message when the parts do not fit the format or the file cannot be written.
 bool WritePackage(std::FILE* out, const PackageParts& parts, std::string& error);
 
 } // namespace pack

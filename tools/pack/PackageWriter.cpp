@@ -172,7 +172,7 @@ bool MeasureWork(const std::vector<SourceEntry>& entries, const std::vector<Chun
         totalBytes += plan.streamSize;
     LzmaSettings quick = settings;
     quick.level = 1;
-    const ChunkPool::Job measure = [&](size_t index, std::atomic<uint64_t>& inputDone) -> std::string {
+    const ChunkPool::Job measure = [&](size_t index, std::atomic<uint64_t>& inputDone, uint64_t&) -> std::string {
         std::string problem;
         std::vector<uint8_t> stream, chunk;
         std::vector<EncodeTracePoint> trace;
@@ -312,6 +312,55 @@ bool CheckBackground(const std::vector<uint8_t>& bmp, const std::string& path, s
     return true;
 }
 
+// Compresses the planned chunks on the pool and writes the installer as they come: each chunk goes
+// to the file as soon as those before it are there, so the chunks waiting in memory stay few and
+// count against the writer's memory budget until they are written.
+bool CompressInto(std::FILE* out, const std::vector<SourceEntry>& entries, const std::vector<ChunkPlan>& plans,
+                  const PackageParts& parts, const LzmaSettings& settings, const ChunkPool::Limits& limits,
+                  const ProgressCallback& progress, WriterReport& report, std::string& error)
+{
+    PackageFileWriter writer;
+    if (!writer.Begin(out, parts, plans.size(), error))
+        return false;
+    std::vector<std::vector<uint8_t>> chunks(plans.size());
+    std::vector<char> done(plans.size(), 0);
+    std::vector<double> seconds(plans.size(), 0.0);
+    std::vector<uint64_t> stored(plans.size(), 0);
+    size_t nextToWrite = 0;
+    const ChunkPool::Job compress = [&](size_t index, std::atomic<uint64_t>& inputDone, uint64_t& held) -> std::string {
+        const auto start = std::chrono::steady_clock::now();
+        std::string problem;
+        std::vector<uint8_t> stream;
+        if (!BuildStream(entries, plans[index], stream, problem))
+            return problem;
+        if (!EncodeChunk(stream.data(), stream.size(), settings, chunks[index], { &inputDone, nullptr }))
+            return "out of memory while compressing chunk " + std::to_string(index);
+        seconds[index] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        stored[index] = chunks[index].size();
+        held = chunks[index].size();
+        done[index] = 1;
+        return {};
+    };
+    const ChunkPool::Drain writeReady = [&](std::string& problem) -> uint64_t {
+        uint64_t freed = 0;
+        for (; nextToWrite < plans.size() && done[nextToWrite]; ++nextToWrite) {
+            std::vector<uint8_t>& chunk = chunks[nextToWrite];
+            if (!writer.AddChunk(chunk.data(), chunk.size(), problem))
+                return freed;
+            freed += chunk.size();
+            std::vector<uint8_t>().swap(chunk);
+        }
+        return freed;
+    };
+    std::vector<PoolTask> order = LongestFirst(plans, settings);
+    if (!ChunkPool::Run(order, limits, compress, "compressing", report.totalUnpacked, progress, error, &report.threads,
+                        writeReady))
+        return false;
+    for (size_t i = 0; i < plans.size(); ++i)
+        report.chunks.push_back({ plans[i].streamSize, stored[i], plans[i].work, seconds[i] });
+    return writer.Finish(error);
+}
+
 } // namespace
 
 bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::string& error,
@@ -404,26 +453,8 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
         return false;
     }
 
-    parts.chunks.resize(plans.size());
-    std::vector<double> seconds(plans.size(), 0.0);
-    const ChunkPool::Job compress = [&](size_t index, std::atomic<uint64_t>& inputDone) -> std::string {
-        const auto start = std::chrono::steady_clock::now();
-        std::string problem;
-        std::vector<uint8_t> stream;
-        if (!BuildStream(entries, plans[index], stream, problem))
-            return problem;
-        if (!EncodeChunk(stream.data(), stream.size(), options.lzma, parts.chunks[index], { &inputDone, nullptr }))
-            return "out of memory while compressing chunk " + std::to_string(index);
-        seconds[index] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        return {};
-    };
-    if (!ChunkPool::Run(LongestFirst(plans, options.lzma), limits, compress, "compressing", streamBytes, progress, error,
-                        &report.threads))
-        return false;
-    for (size_t i = 0; i < plans.size(); ++i) {
-        report.totalUnpacked += plans[i].streamSize;
-        report.chunks.push_back({ plans[i].streamSize, parts.chunks[i].size(), plans[i].work, seconds[i] });
-    }
+    for (const ChunkPlan& chunk : plans)
+        report.totalUnpacked += chunk.streamSize;
     parts.totalUnpacked = static_cast<int32_t>(report.totalUnpacked);
     // Every chunk repeats the folders it needs, and says so: our installers then unpack the chunks
     // in any order while they decode. Older installers ignore the bit.
@@ -437,7 +468,7 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
         error = "cannot create " + temporary;
         return false;
     }
-    const bool written = WritePackage(out.get(), parts, error);
+    const bool written = CompressInto(out.get(), entries, plans, parts, options.lzma, limits, progress, report, error);
     report.outputSize = written ? static_cast<uint64_t>(std::ftell(out.get())) : 0;
     report.packageSize = written ? report.outputSize - parts.stub.size() : 0;
     const bool closed = std::fclose(out.release()) == 0;

@@ -18,7 +18,7 @@ unsigned PeakRunning(const std::vector<PoolTask>& tasks, uint64_t budget, unsign
 {
     std::atomic<size_t> count { 0 };
     std::atomic<unsigned> running { 0 };
-    const ChunkPool::Job job = [&](size_t index, std::atomic<uint64_t>& inputDone) -> std::string {
+    const ChunkPool::Job job = [&](size_t index, std::atomic<uint64_t>& inputDone, uint64_t&) -> std::string {
         ++count;
         ++running;
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);

@@ -12,6 +12,7 @@
 #include "tests/util/RecordingProgressBar.h"
 #include "tests/util/ScratchFolder.h"
 #include "tests/util/TreeFiles.h"
+#include "tools/pack/PackageAssembler.h"
 #include "tools/pack/PackageListing.h"
 #include "tools/pack/RecordStreamBuilder.h"
 #include "tools/pack/SourceTree.h"
@@ -503,4 +504,40 @@ TEST(FoldCase, folds_the_letters_gbk_holds)
     EXPECT_EQ(pack::FoldCase("ДЯЁ"), "дяё");
     EXPECT_EQ(pack::FoldCase("ＡＢ"), "ａｂ");
     EXPECT_EQ(pack::FoldCase("收银"), "收银");
+}
+
+TEST(PackageFileWriter, refuses_what_does_not_fit_before_writing_and_holds_to_the_announced_chunks)
+{
+    testutil::ScratchFolder folder;
+    const std::vector<uint8_t> chunk = testutil::Bytes("123456789");
+    pack::PackageParts parts = testutil::SimpleParts({});
+    std::string error;
+    {
+        // 120 chunks' sums do not fit the 1024 bytes: refused before the stub is written.
+        files::ScopedFile file = files::OpenNative(folder.NativeChild("a.exe"), "wb");
+        pack::PackageFileWriter writer;
+        EXPECT_FALSE(writer.Begin(file.get(), parts, 120, error));
+        EXPECT_NE(error.find("use fewer chunks"), std::string::npos) << error;
+        EXPECT_EQ(std::ftell(file.get()), 0);
+    }
+    const struct {
+        const char* what;
+        size_t announced;
+        size_t added;
+        const char* message;
+    } cases[] = {
+        { "one chunk too many", 2, 3, "more chunks than announced" },
+        { "one chunk too few", 2, 1, "fewer chunks than announced" },
+    };
+    for (const auto& c : cases) {
+        files::ScopedFile file = files::OpenNative(folder.NativeChild("b.exe"), "wb");
+        pack::PackageFileWriter writer;
+        ASSERT_TRUE(writer.Begin(file.get(), parts, c.announced, error)) << error;
+        bool ok = true;
+        for (size_t i = 0; i < c.added && ok; ++i)
+            ok = writer.AddChunk(chunk.data(), chunk.size(), error);
+        ok = ok && writer.Finish(error);
+        EXPECT_FALSE(ok) << c.what;
+        EXPECT_EQ(error, c.message) << c.what;
+    }
 }
