@@ -97,7 +97,9 @@ public:
     }
 
 private:
-    // A chunk's stored bytes fed into the record walker as they are decoded.
+    // A chunk's stored bytes fed into the record walker as they are decoded. Once the records
+    // fail, the rest of the chunk is still decoded (and not looked at), so that a chunk which is
+    // also damaged further on gives the decode result, as when it is decoded before it is unpacked.
     class StreamToWalker final : public ChunkOutput {
     public:
         StreamToWalker(RecordWalker& walker, const Extraction& owner, int32_t index)
@@ -108,15 +110,19 @@ private:
         {
             if (m_owner.Cancelled(m_index))
                 return false;
+            if (m_walkerStopped)
+                return true;
             // Bytes after the end of the records are decoded (and counted) but not looked at.
             const WalkState state = m_walker.Feed(data, count);
-            return state == WalkState::Running || state == WalkState::Ended;
+            m_walkerStopped = state != WalkState::Running && state != WalkState::Ended;
+            return true;
         }
 
     private:
         RecordWalker& m_walker;
         const Extraction& m_owner;
         int32_t m_index;
+        bool m_walkerStopped = false;
     };
 
     bool Cancelled(int32_t index) const { return index > m_firstFailed.load(std::memory_order_relaxed); }
@@ -140,23 +146,41 @@ private:
         m_changed.notify_all();
     }
 
-    // Waits until the chunk may take `cost` bytes: chunks are let in in chunk order, each when
-    // the memory in flight leaves room for it or nothing else is in flight.
-    bool Admit(int32_t index, int32_t place, uint64_t cost)
+    struct Admission {
+        bool admitted = false;
+        bool stream = false; // its files are written while it decodes
+        uint64_t cost = 0;   // the memory it holds until it finishes
+    };
+
+    // What a chunk holds while it runs: its window when it streams its files out (independent
+    // chunks, and a chunk of another package whose turn has come), else its whole output.
+    uint64_t Cost(int32_t index, const ChunkHeader* header) const
+    {
+        if (!header)
+            return 0;
+        return (StreamsNow(index) ? header->WindowSize() : header->unpackedSize) + kChunkOverhead;
+    }
+    bool StreamsNow(int32_t index) const { return m_independent || m_turn == index; }
+
+    // Waits until the chunk may take its memory: chunks are let in in chunk order, each when the
+    // memory in flight leaves room for it or nothing else is in flight. A chunk that has to wait
+    // for all before it to finish is by then at its turn, and streams.
+    Admission Admit(int32_t index, int32_t place, const ChunkHeader* header)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         // A cancelled chunk still waits for its place, so that the places after it come in turn.
         m_changed.wait(lock, [&] {
             return m_nextAdmit == place &&
-                   (Cancelled(index) || m_inFlight == 0 || m_inFlight + cost <= m_options.memoryBudget);
+                   (Cancelled(index) || m_inFlight == 0 || m_inFlight + Cost(index, header) <= m_options.memoryBudget);
         });
         ++m_nextAdmit;
         m_changed.notify_all();
         if (Cancelled(index))
-            return false;
-        m_inFlight += cost;
+            return {};
+        Admission admission { true, StreamsNow(index), Cost(index, header) };
+        m_inFlight += admission.cost;
         m_changed.notify_all();
-        return true;
+        return admission;
     }
 
     void Finish(int32_t index, uint64_t cost, ChunkResult result, const std::string& failedPath)
@@ -182,20 +206,19 @@ private:
     {
         std::unique_ptr<PackageFile::ChunkReader> reader = m_package.OpenChunk(index);
         const ChunkHeader header = reader ? reader->Header() : ChunkHeader {};
-        const uint64_t window = m_independent ? header.WindowSize() : header.unpackedSize;
-        const uint64_t cost = reader ? window + kChunkOverhead : 0;
-        if (!Admit(index, place, cost)) {
-            Finish(index, cost, ChunkResult::Cancelled, {});
+        const Admission admission = Admit(index, place, reader ? &header : nullptr);
+        if (!admission.admitted) {
+            Finish(index, admission.cost, ChunkResult::Cancelled, {});
             return;
         }
         if (!reader) {
-            Finish(index, cost, ChunkResult::DecodeFailed, {});
+            Finish(index, admission.cost, ChunkResult::DecodeFailed, {});
             return;
         }
         std::string failedPath;
-        const ChunkResult result = m_independent ? StreamChunk(index, *reader, failedPath)
-                                                 : DecodeThenUnpackInTurn(index, *reader, failedPath);
-        Finish(index, cost, result, failedPath);
+        const ChunkResult result = admission.stream ? StreamChunk(index, *reader, failedPath)
+                                                    : DecodeThenUnpackInTurn(index, *reader, failedPath);
+        Finish(index, admission.cost, result, failedPath);
     }
 
     // Decodes the chunk and writes its files as their bytes appear.

@@ -13,8 +13,8 @@ constexpr int kExtractOk = 0;
 constexpr int kExtractUnpackFailed = 1;
 constexpr int kExtractDecodeFailed = 2;
 
-// Decoding memory the chunks in flight may take together (their windows or, for chunks that must
-// wait their turn, their whole output). A chunk larger than this still runs, alone.
+// Decoding memory the chunks in flight may take together (their windows or, for chunks decoded
+// ahead of their turn, their whole output). A chunk larger than this still runs, alone.
 constexpr uint64_t kDefaultDecodeBudget = 96ull << 20;
 
 struct ExtractOptions {
@@ -31,8 +31,9 @@ struct ExtractOutcome {
 // Decodes every chunk of the package and unpacks it below `productFolder` (ending in a
 // backslash), several chunks at a time on worker threads. Chunks of a package that says they are
 // independent stream their files out while they decode, in any order; the chunks of any other
-// package are decoded ahead but unpacked strictly in chunk order, since a later chunk may fill a
-// folder an earlier one creates. Progress goes to `progress` from the calling thread only, in
+// package are unpacked strictly in chunk order, since a later chunk may fill a folder an earlier
+// one creates: the chunk whose turn it is streams, and the next ones are decoded ahead as far as
+// the memory budget allows (a chunk too large for it waits for its turn and then streams). Progress goes to `progress` from the calling thread only, in
 // the same units and to the same total as decoding and unpacking one chunk after another. The
 // outcome is that of the first chunk in chunk order that failed: a failure stops the chunks after
 // it, while those before it run to their end.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -57,7 +58,9 @@ std::vector<uint8_t> Stream(const std::vector<std::pair<std::string, std::string
 class ChunkExtractorTest : public ::testing::Test {
 protected:
     // Writes an installer of the given streams, one chunk each.
-    void WritePackage(const std::vector<std::vector<uint8_t>>& streams, bool independent, int damagedChunk = -1)
+    // `damagedFrom` is where in the damaged chunk the damage starts, as a share of its size.
+    void WritePackage(const std::vector<std::vector<uint8_t>>& streams, bool independent, int damagedChunk = -1,
+                      double damagedFrom = 0)
     {
         std::vector<std::vector<uint8_t>> chunks;
         int32_t total = 0;
@@ -67,7 +70,7 @@ protected:
         }
         if (damagedChunk >= 0) {
             std::vector<uint8_t>& chunk = chunks[size_t(damagedChunk)];
-            for (size_t i = 20; i < chunk.size(); i += 7)
+            for (size_t i = std::max<size_t>(20, size_t(damagedFrom * double(chunk.size()))); i < chunk.size(); i += 7)
                 chunk[i] ^= 0x5A;
         }
         pack::PackageParts parts = testutil::SimpleParts(std::move(chunks));
@@ -201,5 +204,31 @@ TEST_F(ChunkExtractorTest, folder_that_cannot_be_made_gives_the_unpack_result_an
         EXPECT_EQ(outcome.code, package::kExtractUnpackFailed);
         EXPECT_EQ(outcome.failedChunk, 0);
         EXPECT_EQ(outcome.failedPath, m_folder.Ansi() + "par/data");
+    }
+}
+
+TEST_F(ChunkExtractorTest, chunk_whose_records_fail_before_its_damage_gives_the_decode_result_as_in_sequence)
+{
+    // The folder is blocked by a file at once; the damage lies in the last third of the chunk.
+    const std::vector<std::vector<uint8_t>> streams = {
+        Stream({ { "/data/", "" }, { "/data/x.bin", testutil::NoisyBytes(400000, 7) } }),
+        Stream({ { "/more/", "" }, { "/more/y.txt", std::string(5000, 'y') } }),
+    };
+    for (bool independent : { true, false }) {
+        WritePackage(streams, independent, 0, 0.66);
+        for (const char* target : { "seq", "par" }) {
+            ASSERT_TRUE(testutil::MakeFolders(m_folder.Native(), target));
+            ASSERT_TRUE(testutil::WriteFile(m_folder.NativeChild(std::string(target) + "/data"), "in the way"));
+        }
+        int64_t sequentialUnits = 0;
+        ASSERT_EQ(Sequential("seq", sequentialUnits), package::kExtractDecodeFailed);
+        for (const package::ExtractOptions& options : kSchedules) {
+            CountingSink sink;
+            const package::ExtractOutcome outcome = Parallel("par", sink, options);
+            EXPECT_EQ(outcome.code, package::kExtractDecodeFailed) << independent << " " << options.threads;
+            EXPECT_EQ(outcome.failedChunk, 0);
+        }
+        testutil::RemoveTree(m_folder.NativeChild("par"));
+        testutil::RemoveTree(m_folder.NativeChild("seq"));
     }
 }
