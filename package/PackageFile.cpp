@@ -37,39 +37,71 @@ bool ReadAt(std::FILE* file, int64_t offset, uint8_t* buffer, size_t count, size
 
 } // namespace
 
+namespace {
+
+// The file's size, the locator and the info block to `depth`.
+bool ReadHeadFrom(std::FILE* file, InfoParseDepth depth, PackageFile::Head& head)
+{
+    if (std::fseek(file, 0, SEEK_END) != 0)
+        return false;
+    head.fileSize = std::ftell(file);
+    if (head.fileSize <= 0)
+        return false;
+    uint8_t locatorBytes[kLocatorSize] = {};
+    size_t got = 0;
+    if (!ReadAt(file, kLocatorOffset, locatorBytes, sizeof locatorBytes, got) || got != sizeof locatorBytes)
+        return false;
+    head.locator = PackageLocator::Parse(locatorBytes);
+    const int32_t infoOffset = head.locator.infoOffset;
+    if (infoOffset < 0 || infoOffset > head.fileSize)
+        return false;
+    uint8_t infoBytes[kInfoBlockReadSize] = {};
+    return ReadAt(file, infoOffset, infoBytes, sizeof infoBytes, got) &&
+           InfoBlock::Parse(infoBytes, got, depth, head.block);
+}
+
+} // namespace
+
+bool PackageFile::ReadHead(const char* ansiPath, InfoParseDepth depth, Head& head)
+{
+    files::ScopedFile file = files::OpenAnsi(ansiPath, "rb");
+    return file && ReadHeadFrom(file.get(), depth, head);
+}
+
+std::unique_ptr<uint8_t[]> PackageFile::ReadBytes(const char* ansiPath, int64_t offset, int32_t count)
+{
+    files::ScopedFile file = files::OpenAnsi(ansiPath, "rb");
+    if (!file || count < 0 || std::fseek(file.get(), 0, SEEK_END) != 0)
+        return nullptr;
+    const int64_t fileSize = std::ftell(file.get());
+    if (offset < 0 || offset > fileSize || count > fileSize - offset)
+        return nullptr;
+    std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[static_cast<size_t>(count)]);
+    size_t got = 0;
+    if (!bytes || !ReadAt(file.get(), offset, bytes.get(), static_cast<size_t>(count), got) ||
+        got != static_cast<size_t>(count))
+        return nullptr;
+    return bytes;
+}
+
 std::unique_ptr<PackageFile> PackageFile::Open(const char* ansiPath)
 {
     files::ScopedFile file = files::OpenAnsi(ansiPath, "rb");
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
+    Head head;
+    if (!file || !ReadHeadFrom(file.get(), InfoParseDepth::ChunkTable, head))
         return nullptr;
-    const int64_t fileSize = std::ftell(file.get());
-    if (fileSize <= 0)
-        return nullptr;
-
-    uint8_t locatorBytes[kLocatorSize] = {};
-    size_t got = 0;
-    if (!ReadAt(file.get(), kLocatorOffset, locatorBytes, sizeof locatorBytes, got) || got != sizeof locatorBytes)
+    const InfoBlock& block = head.block;
+    if (block.chunkSizes.empty() || block.firstChunkOffset <= 0 || block.firstChunkOffset >= head.fileSize)
         return nullptr;
     std::unique_ptr<PackageFile> package(new (std::nothrow) PackageFile);
     if (!package)
         return nullptr;
     package->m_path = ansiPath;
-    package->m_locator = PackageLocator::Parse(locatorBytes);
-    const int32_t infoOffset = package->m_locator.infoOffset;
-    if (infoOffset < 0 || infoOffset > fileSize)
-        return nullptr;
-
-    uint8_t infoBytes[kInfoBlockReadSize] = {};
-    InfoBlock block;
-    if (!ReadAt(file.get(), infoOffset, infoBytes, sizeof infoBytes, got) ||
-        !InfoBlock::Parse(infoBytes, got, InfoParseDepth::ChunkTable, block))
-        return nullptr;
-    if (block.chunkSizes.empty() || block.firstChunkOffset <= 0 || block.firstChunkOffset >= fileSize)
-        return nullptr;
+    package->m_locator = head.locator;
     // The chunks lie back to back; every one holds at least its header and ends inside the file.
     int64_t offset = block.firstChunkOffset;
     for (int32_t size : block.chunkSizes) {
-        if (size < kChunkHeaderSize || size > fileSize - offset)
+        if (size < kChunkHeaderSize || size > head.fileSize - offset)
             return nullptr;
         package->m_offsets.push_back(offset);
         package->m_sizes.push_back(size);

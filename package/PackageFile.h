@@ -23,6 +23,18 @@ public:
     // header or ends outside the file.
     static std::unique_ptr<PackageFile> Open(const char* ansiPath);
 
+    // The locator and the info block parsed to `depth`, and the file's size; false when the file
+    // cannot be read there or the block does not parse. Nothing else is checked.
+    struct Head {
+        int64_t fileSize = 0;
+        PackageLocator locator;
+        InfoBlock block;
+    };
+    static bool ReadHead(const char* ansiPath, InfoParseDepth depth, Head& head);
+
+    // `count` bytes at `offset` of the file; null when they are not all in it.
+    static std::unique_ptr<uint8_t[]> ReadBytes(const char* ansiPath, int64_t offset, int32_t count);
+
     const PackageLocator& Locator() const { return m_locator; }
     int32_t ChunkCount() const { return static_cast<int32_t>(m_offsets.size()); }
     int64_t ChunkOffset(int32_t index) const { return m_offsets[static_cast<size_t>(index)]; }

@@ -1,10 +1,9 @@
 #include "PackageIntegrity.h"
 
 #include "common/ByteOrder.h"
-#include "common/FileSystem.h"
 #include "package/ChunkDecompressor.h"
 #include "package/InfoBlock.h"
-#include "package/PackageLocator.h"
+#include "package/PackageFile.h"
 #include "package/PackageReader.h"
 
 #include <zlib.h>
@@ -20,52 +19,27 @@ namespace {
 
 constexpr size_t kFixedFields = 14; // signature, version, length, background sum, chunk count
 
-// Reads until `count` bytes are in or a read returns nothing.
-size_t ReadFully(std::FILE* file, uint8_t* buffer, size_t count)
+// The installer's parsed info block; false when the file holds no readable package.
+bool ReadInfo(const char* installerPath, InfoBlock& block)
 {
-    size_t done = 0;
-    while (done < count) {
-        const size_t got = std::fread(buffer + done, 1, count - done, file);
-        if (got == 0)
-            break;
-        done += got;
-    }
-    return done;
-}
-
-// The installer's locator and parsed info block; false when the file holds no readable package.
-bool ReadInfo(const char* installerPath, long& fileSize, InfoBlock& block)
-{
-    files::ScopedFile file = files::OpenAnsi(installerPath, "rb");
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
+    PackageFile::Head head;
+    if (!PackageFile::ReadHead(installerPath, InfoParseDepth::Everything, head))
         return false;
-    fileSize = std::ftell(file.get());
-    uint8_t locatorBytes[kLocatorSize] = {};
-    if (fileSize <= 0 || std::fseek(file.get(), kLocatorOffset, SEEK_SET) != 0 ||
-        ReadFully(file.get(), locatorBytes, kLocatorSize) != kLocatorSize)
-        return false;
-    const PackageLocator locator = PackageLocator::Parse(locatorBytes);
-    if (locator.infoOffset < 0 || locator.infoOffset > fileSize || std::fseek(file.get(), locator.infoOffset, SEEK_SET) != 0)
-        return false;
-    uint8_t info[kInfoBlockReadSize] = {};
-    const size_t got = ReadFully(file.get(), info, sizeof info);
-    return InfoBlock::Parse(info, got, InfoParseDepth::Everything, block);
+    block = std::move(head.block);
+    return true;
 }
 
 // The background bitmap's bytes, or false when they are not all in the file.
-bool ReadBackground(const char* installerPath, const InfoBlock& block, long fileSize, std::vector<uint8_t>& bytes)
+bool ReadBackground(const char* installerPath, const InfoBlock& block, std::vector<uint8_t>& bytes)
 {
     bytes.clear();
     if (block.backgroundSize <= 0)
         return true;
-    if (block.backgroundOffset < 0 || block.backgroundOffset > fileSize ||
-        block.backgroundSize > fileSize - block.backgroundOffset)
+    const std::unique_ptr<uint8_t[]> read = PackageFile::ReadBytes(installerPath, block.backgroundOffset, block.backgroundSize);
+    if (!read)
         return false;
-    files::ScopedFile file = files::OpenAnsi(installerPath, "rb");
-    if (!file || std::fseek(file.get(), block.backgroundOffset, SEEK_SET) != 0)
-        return false;
-    bytes.resize(static_cast<size_t>(block.backgroundSize));
-    return ReadFully(file.get(), bytes.data(), bytes.size()) == bytes.size();
+    bytes.assign(read.get(), read.get() + block.backgroundSize);
+    return true;
 }
 
 std::string Hex(uint32_t value)
@@ -134,18 +108,16 @@ IntegrityState ReadIntegrity(const InfoBlock& block, IntegrityRecord& out)
 
 IntegrityState ReadIntegrityRecord(const char* installerPath, IntegrityRecord& out)
 {
-    long fileSize = 0;
     InfoBlock block;
-    if (!ReadInfo(installerPath, fileSize, block))
+    if (!ReadInfo(installerPath, block))
         return IntegrityState::Absent;
     return ReadIntegrity(block, out);
 }
 
 bool VerifyInstallerFile(const char* installerPath, std::vector<std::string>& lines)
 {
-    long fileSize = 0;
     InfoBlock block;
-    if (!ReadInfo(installerPath, fileSize, block)) {
+    if (!ReadInfo(installerPath, block)) {
         lines.push_back("no readable package: the locator or the info block is damaged");
         return false;
     }
@@ -171,7 +143,7 @@ bool VerifyInstallerFile(const char* installerPath, std::vector<std::string>& li
         break;
     case IntegrityState::Present: {
         std::vector<uint8_t> background;
-        if (!ReadBackground(installerPath, block, fileSize, background)) {
+        if (!ReadBackground(installerPath, block, background)) {
             lines.push_back("background cut short");
             ok = false;
         } else if (Crc32(background.data(), background.size()) != record.backgroundCrc) {
