@@ -7,8 +7,8 @@
 # images, web files and documents; built once in build/bench/tree) it measures, side by side in
 # one run:
 #   - packing: mkinstaller with its defaults (host build, the stripped probe as the stub) against
-#     makensis with a solid LZMA script (bench/reference.nsi): wall time and peak memory, one run
-#     each, and the two installers' sizes;
+#     makensis with a solid LZMA script (bench/reference.nsi): wall time (medians of alternating
+#     rounds) and peak memory, and the two installers' sizes;
 #   - installing under Wine: the probe stub, which unpacks its package with the install job's own
 #     extraction, against the NSIS installer's silent install (/S): the median of RUNS runs
 #     (hyperfine), and the peak memory of one run of each;
@@ -36,17 +36,34 @@ cp "$windows/bench/install_path_bench.exe" "$work/"
 peak() { sed -n 's/.*Maximum resident set size (kbytes): //p' "$1"; }
 wall() { sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$1"; }
 
-echo "== packing (one run each)"
+# Packing alternates the two tools, so that both see the same load on a shared machine: PACK_RUNS
+# rounds (default 3), each one run of makensis and one of mkinstaller; medians of wall time.
+pack_runs=${PACK_RUNS:-3}
+echo "== packing (medians of $pack_runs alternating rounds)"
 if [ -z "${BENCH_SKIP_PACK:-}" ] || [ ! -f "$work/setup.exe" ] || [ ! -f "$work/nsis-setup.exe" ]; then
-/usr/bin/time -v "$host/tools/pack/mkinstaller" -q --product-name Bench --stub "$work/probe.exe" \
-  -o "$work/setup.exe" "$work/tree" 2> "$work/pack-ours.txt"
-/usr/bin/time -v makensis -V1 -DTREE="$work/tree" -DOUT="$work/nsis-setup.exe" bench/reference.nsi \
-  > /dev/null 2> "$work/pack-nsis.txt"
+  : > "$work/pack-times.txt"
+  for round in $(seq "$pack_runs"); do
+    /usr/bin/time -v makensis -V1 -DTREE="$work/tree" -DOUT="$work/nsis-setup.exe" bench/reference.nsi \
+      > /dev/null 2> "$work/pack-nsis.txt"
+    /usr/bin/time -v "$host/tools/pack/mkinstaller" -q --product-name Bench --stub "$work/probe.exe" \
+      -o "$work/setup.exe" "$work/tree" 2> "$work/pack-ours.txt"
+    printf '%s %s %s %s\n' "$(wall "$work/pack-ours.txt")" "$(peak "$work/pack-ours.txt")" \
+      "$(wall "$work/pack-nsis.txt")" "$(peak "$work/pack-nsis.txt")" >> "$work/pack-times.txt"
+  done
 fi
 ours_size=$(stat -c %s "$work/setup.exe") nsis_size=$(stat -c %s "$work/nsis-setup.exe")
-printf 'mkinstaller  %s wall, peak %s KB, installer %s bytes\n' "$(wall "$work/pack-ours.txt")" "$(peak "$work/pack-ours.txt")" "$ours_size"
-printf 'makensis     %s wall, peak %s KB, installer %s bytes\n' "$(wall "$work/pack-nsis.txt")" "$(peak "$work/pack-nsis.txt")" "$nsis_size"
-awk -v a="$ours_size" -v b="$nsis_size" 'BEGIN { printf "size ratio   %.3f\n", a / b }'
+python3 - "$work/pack-times.txt" "$ours_size" "$nsis_size" <<'PY'
+import statistics, sys
+def seconds(t):
+    parts = [float(x) for x in t.split(":")]
+    return sum(p * 60 ** i for i, p in enumerate(reversed(parts)))
+rows = [line.split() for line in open(sys.argv[1]) if line.strip()]
+ours = [seconds(r[0]) for r in rows]; nsis = [seconds(r[2]) for r in rows]
+o, n = statistics.median(ours), statistics.median(nsis)
+print("mkinstaller  " + " ".join(f"{x:.2f}" for x in ours) + f" s: median {o:.2f} s, peak {max(int(r[1]) for r in rows)} KB")
+print("makensis     " + " ".join(f"{x:.2f}" for x in nsis) + f" s: median {n:.2f} s, peak {max(int(r[3]) for r in rows)} KB")
+print(f"pack         {n / o:.1f}x faster; installer {sys.argv[2]} bytes against {sys.argv[3]}, size ratio {int(sys.argv[2]) / int(sys.argv[3]):.3f}")
+PY
 
 # A Wine prefix of the benchmark's own, with its own wineserver: the project's shared prefix serves
 # tests running at the same time, and every file the installers create goes through the server.
