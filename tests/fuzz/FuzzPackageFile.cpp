@@ -1,11 +1,13 @@
-// Whole installer files from untrusted bytes, read the way the install job and mkinstaller --list
-// read them: the package-file reader checks the chunk table against the file, every chunk is read
+// Whole installer files from untrusted bytes, read the way the installer, the install job and
+// mkinstaller --list read them: the window's texts and background, the integrity sums; the package-file reader checks the chunk table against the file, every chunk is read
 // and decoded with sizes checked before anything is allocated, its records are walked, and the
 // listing prints it all. Nothing may read past what the file holds or allocate what it merely
 // claims.
 #include "common/FileSystem.h"
 #include "package/ChunkDecompressor.h"
 #include "package/PackageFile.h"
+#include "package/PackageIntegrity.h"
+#include "package/PackageReader.h"
 #include "package/RecordWalker.h"
 #include "tools/pack/PackageListing.h"
 
@@ -71,6 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 package::DecodeChunk(reader->Header(), *reader, nullptr, nullptr, silent);
         }
     }
+    // The window's texts and background, and the integrity check, as the installer reads them.
+    PackageInfo info;
+    ReadPackageInfo(info, g_ansi.c_str());
+    if (info.background && info.backgroundSize <= 0)
+        std::abort();
+    package::IntegrityRecord record;
+    package::ReadIntegrityRecord(g_ansi.c_str(), record);
     std::FILE* sink = std::fopen("/dev/null", "w");
     std::string error;
     pack::ListInstaller(g_native, sink, error);
