@@ -34,8 +34,11 @@ struct ProgressRelay {
 
 SRes RelayProgress(void* p, UInt64 inSize, UInt64 outSize)
 {
+    ProgressRelay* relay = static_cast<ProgressRelay*>(p);
+    if (relay->observer.cancel && relay->observer.cancel->load(std::memory_order_relaxed))
+        return SZ_ERROR_PROGRESS;
     if (inSize != static_cast<UInt64>(-1) && outSize != static_cast<UInt64>(-1))
-        static_cast<ProgressRelay*>(p)->Report(inSize, outSize);
+        relay->Report(inSize, outSize);
     return SZ_OK;
 }
 

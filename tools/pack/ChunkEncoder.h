@@ -33,6 +33,7 @@ struct EncodeTracePoint {
 struct EncodeObserver {
     std::atomic<uint64_t>* inputDone = nullptr; // grows by the input consumed, from any thread
     std::vector<EncodeTracePoint>* trace = nullptr; // a point about every 32 KiB of input, and the end
+    const std::atomic<bool>* cancel = nullptr; // when set, the encoding stops (EncodeChunk fails)
 };
 
 // Memory the encoder takes for a stream of `size` bytes at these settings: its match finder's
@@ -41,7 +42,7 @@ struct EncodeObserver {
 uint64_t EncoderMemory(const LzmaSettings& settings, uint64_t size);
 
 // Compresses one record stream into a stored chunk: unpacked size (BE32), the 5 LZMA properties
-// bytes and the raw LZMA data. False when the encoder fails (out of memory).
+// bytes and the raw LZMA data. False when the encoder fails (out of memory) or is cancelled.
 bool EncodeChunk(const uint8_t* stream, size_t size, const LzmaSettings& settings, std::vector<uint8_t>& chunk,
                  const EncodeObserver& observer = {});
 

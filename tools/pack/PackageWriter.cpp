@@ -163,9 +163,11 @@ void AddEncodeWork(const std::vector<SourceEntry>& entries, std::vector<double>&
 // Measures each file's share of the compressed stream with a quick pass over the chunks as first
 // planned, so that the final plan balances what the estimate from samples could not see: how much
 // files of one kind shrink together.
+bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
+
 bool MeasureWork(const std::vector<SourceEntry>& entries, const std::vector<ChunkPlan>& plans,
-                 const LzmaSettings& settings, const ChunkPool::Limits& limits, const ProgressCallback& progress,
-                 std::vector<double>& work, std::string& error)
+                 const LzmaSettings& settings, const ChunkPool::Limits& limits, const std::atomic<bool>* cancel,
+                 const ProgressCallback& progress, std::vector<double>& work, std::string& error)
 {
     uint64_t totalBytes = 0;
     for (const ChunkPlan& plan : plans)
@@ -178,8 +180,8 @@ bool MeasureWork(const std::vector<SourceEntry>& entries, const std::vector<Chun
         std::vector<EncodeTracePoint> trace;
         if (!BuildStream(entries, plans[index], stream, problem))
             return problem;
-        if (!EncodeChunk(stream.data(), stream.size(), quick, chunk, { &inputDone, &trace }))
-            return "out of memory while measuring chunk " + std::to_string(index);
+        if (!EncodeChunk(stream.data(), stream.size(), quick, chunk, { &inputDone, &trace, cancel }))
+            return Cancelled(cancel) ? kInterrupted : "out of memory while measuring chunk " + std::to_string(index);
         uint64_t offset = RecordStreamBuilder::DirectoryRecordSize(0);
         if (plans[index].firstEntry < plans[index].endEntry) {
             for (const std::string& folder : AncestorFolders(entries[plans[index].firstEntry].recordName))
@@ -316,9 +318,10 @@ bool CheckBackground(const std::vector<uint8_t>& bmp, const std::string& path, s
 // to the file as soon as those before it are there, so the chunks waiting in memory stay few and
 // count against the writer's memory budget until they are written.
 bool CompressInto(std::FILE* out, const std::vector<SourceEntry>& entries, const std::vector<ChunkPlan>& plans,
-                  const PackageParts& parts, const LzmaSettings& settings, const ChunkPool::Limits& limits,
+                  const PackageParts& parts, const WriterOptions& options, const ChunkPool::Limits& limits,
                   const ProgressCallback& progress, WriterReport& report, std::string& error)
 {
+    const LzmaSettings& settings = options.lzma;
     PackageFileWriter writer;
     if (!writer.Begin(out, parts, plans.size(), error))
         return false;
@@ -328,13 +331,16 @@ bool CompressInto(std::FILE* out, const std::vector<SourceEntry>& entries, const
     std::vector<uint64_t> stored(plans.size(), 0);
     size_t nextToWrite = 0;
     const ChunkPool::Job compress = [&](size_t index, std::atomic<uint64_t>& inputDone, uint64_t& held) -> std::string {
+        if (Cancelled(options.cancel))
+            return kInterrupted;
         const auto start = std::chrono::steady_clock::now();
         std::string problem;
         std::vector<uint8_t> stream;
         if (!BuildStream(entries, plans[index], stream, problem))
             return problem;
-        if (!EncodeChunk(stream.data(), stream.size(), settings, chunks[index], { &inputDone, nullptr }))
-            return "out of memory while compressing chunk " + std::to_string(index);
+        if (!EncodeChunk(stream.data(), stream.size(), settings, chunks[index], { &inputDone, nullptr, options.cancel }))
+            return Cancelled(options.cancel) ? kInterrupted
+                                             : "out of memory while compressing chunk " + std::to_string(index);
         seconds[index] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         stored[index] = chunks[index].size();
         held = chunks[index].size();
@@ -356,6 +362,11 @@ bool CompressInto(std::FILE* out, const std::vector<SourceEntry>& entries, const
     if (!ChunkPool::Run(order, limits, compress, "compressing", report.totalUnpacked, progress, error, &report.threads,
                         writeReady))
         return false;
+    // A stream short enough to be encoded in one go never asks whether to stop.
+    if (Cancelled(options.cancel)) {
+        error = kInterrupted;
+        return false;
+    }
     for (size_t i = 0; i < plans.size(); ++i)
         report.chunks.push_back({ plans[i].streamSize, stored[i], plans[i].work, seconds[i] });
     return writer.Finish(error);
@@ -440,7 +451,7 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
     auto plan = [&] { return cutFiles ? PlanChunksCutting(entries, work, chunkCount) : PlanChunks(entries, work, chunkCount); };
     std::vector<ChunkPlan> plans = plan();
     if (plans.size() > 1 && plans.size() <= kMeasuredChunkLimit) {
-        if (!MeasureWork(entries, plans, options.lzma, limits, progress, work, error))
+        if (!MeasureWork(entries, plans, options.lzma, limits, options.cancel, progress, work, error))
             return false;
         AddEncodeWork(entries, work);
         plans = plan();
@@ -468,7 +479,7 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
         error = "cannot create " + temporary;
         return false;
     }
-    const bool written = CompressInto(out.get(), entries, plans, parts, options.lzma, limits, progress, report, error);
+    const bool written = CompressInto(out.get(), entries, plans, parts, options, limits, progress, report, error);
     report.outputSize = written ? static_cast<uint64_t>(std::ftell(out.get())) : 0;
     report.packageSize = written ? report.outputSize - parts.stub.size() : 0;
     const bool closed = std::fclose(out.release()) == 0;

@@ -4,6 +4,7 @@
 #include "tools/pack/ChunkEncoder.h"
 #include "tools/pack/ChunkPool.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,7 +25,12 @@ struct WriterOptions {
     LzmaSettings lzma;
     unsigned threads = 0; // 0: one per core
     bool followLinks = false; // pack what symbolic links point at instead of refusing them
+    // Set from any thread (a signal or console handler) to stop: WriteInstaller then fails with
+    // kInterrupted and leaves no output behind.
+    const std::atomic<bool>* cancel = nullptr;
 };
+
+constexpr char kInterrupted[] = "interrupted";
 
 // Room the writer leaves for the folder the user chooses when it checks that every joined path
 // fits the installer's 1023-byte path buffer: a Windows path of MAX_PATH characters.

@@ -11,9 +11,13 @@
 #include <string>
 #include <vector>
 
+#include <atomic>
+
 #ifdef _WIN32
 #include <windows.h>
 #include <shellapi.h>
+#else
+#include <csignal>
 #endif
 
 namespace {
@@ -47,14 +51,51 @@ std::vector<std::string> Arguments(int argc, char** argv)
     return args;
 }
 
-int Pack(const pack::CommandLine& command)
+// Set by Ctrl+C, a closing console or a termination signal: the writer stops and removes its
+// half-written installer. A second Ctrl+C ends the program at once.
+std::atomic<bool> g_interrupted { false };
+std::atomic<bool> g_cleanedUp { false };
+
+#ifdef _WIN32
+BOOL WINAPI OnConsoleEvent(DWORD event)
 {
+    g_interrupted = true;
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)
+        return TRUE;
+    // The console is closing, or the user logs off: the process ends when this returns, so wait
+    // (a little) for the writer to clean up.
+    for (int i = 0; i < 400 && !g_cleanedUp; ++i)
+        ::Sleep(10);
+    return TRUE;
+}
+
+void CatchInterruptions() { ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+#else
+void OnSignal(int) { g_interrupted = true; }
+
+void CatchInterruptions()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnSignal;
+    action.sa_flags = SA_RESETHAND; // the second signal is not caught
+    sigemptyset(&action.sa_mask);
+    for (int signal : { SIGINT, SIGTERM, SIGHUP })
+        sigaction(signal, &action, nullptr);
+}
+#endif
+
+int Pack(pack::CommandLine command)
+{
+    static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+    CatchInterruptions();
+    command.writer.cancel = &g_interrupted;
     pack::TerminalProgress terminal("compressing", !command.quiet);
     pack::WriterReport report;
     std::string error;
     const bool ok = pack::WriteInstaller(command.writer, report, error,
                                          [&](const char* phase, uint64_t done, uint64_t total) { terminal.Update(phase, done, total); });
     terminal.Clear();
+    g_cleanedUp = true;
     if (!ok) {
         std::fprintf(stderr, "mkinstaller: %s\n", error.c_str());
         return kExitFailed;

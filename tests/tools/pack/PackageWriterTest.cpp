@@ -327,6 +327,12 @@ TEST_F(PackageWriterTest, refusals_name_the_problem_and_leave_no_output)
         { "background that is no BMP", [](pack::WriterOptions& o, const std::string& s) { o.backgroundPath = s + "/stub.exe"; },
           "is not a BMP file" },
         { "bad LZMA settings", [](pack::WriterOptions& o, const std::string&) { o.lzma.lc = 9; }, "lc must be" },
+        { "interrupted",
+          [](pack::WriterOptions& o, const std::string&) {
+              static const std::atomic<bool> stop { true };
+              o.cancel = &stop;
+          },
+          "interrupted" },
     };
     for (const Case& c : cases) {
         pack::WriterOptions saved = m_options;

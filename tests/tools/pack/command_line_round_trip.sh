@@ -48,4 +48,21 @@ grep -q 'shorter than 89 bytes' "$work/err.txt"
 [ ! -e "$work/bad.exe" ] || exit 1
 "$mkinstaller" --list "$work/short.exe" 2>/dev/null; [ $? -eq 1 ] || exit 1
 "$mkinstaller" --list --level 5 "$work/setup.exe" 2>/dev/null; [ $? -eq 2 ] || exit 1
+
+# Interrupted while compressing: exit 1, "interrupted", and neither the installer nor the
+# half-written file is left behind.
+mkdir -p "$work/big"
+head -c 24000000 /dev/urandom > "$work/big/data.bin"
+"$mkinstaller" -q --product-name P --chunks 2 --threads 2 --stub "$work/stub.exe" -o "$work/int.exe" "$work/big" \
+  2> "$work/int.txt" &
+pid=$!
+for _ in $(seq 500); do
+  ls "$work"/int.exe.*.partial > /dev/null 2>&1 && break
+  sleep 0.01
+done
+ls "$work"/int.exe.*.partial > /dev/null 2>&1 || { echo "no half-written installer to interrupt"; exit 1; }
+kill -INT "$pid"
+wait "$pid"; [ $? -eq 1 ] || { cat "$work/int.txt"; exit 1; }
+grep -q '^mkinstaller: interrupted$' "$work/int.txt" || { cat "$work/int.txt"; exit 1; }
+[ ! -e "$work/int.exe" ] && ! ls "$work"/int.exe.* > /dev/null 2>&1 || { ls "$work"; exit 1; }
 echo "command line round trip: ok"
