@@ -16,8 +16,7 @@
 #include <filesystem>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <memory>
 #include <thread>
 
 
@@ -326,7 +325,8 @@ bool CompressInto(std::FILE* out, const std::vector<SourceEntry>& entries, const
     if (!writer.Begin(out, parts, plans.size(), error))
         return false;
     std::vector<std::vector<uint8_t>> chunks(plans.size());
-    std::vector<char> done(plans.size(), 0);
+    // Set by a job when its chunk is ready; read by the drain while other jobs still run.
+    std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[plans.size()]());
     std::vector<double> seconds(plans.size(), 0.0);
     std::vector<uint64_t> stored(plans.size(), 0);
     size_t nextToWrite = 0;
@@ -344,12 +344,12 @@ bool CompressInto(std::FILE* out, const std::vector<SourceEntry>& entries, const
         seconds[index] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         stored[index] = chunks[index].size();
         held = chunks[index].size();
-        done[index] = 1;
+        done[index].store(true, std::memory_order_release);
         return {};
     };
     const ChunkPool::Drain writeReady = [&](std::string& problem) -> uint64_t {
         uint64_t freed = 0;
-        for (; nextToWrite < plans.size() && done[nextToWrite]; ++nextToWrite) {
+        for (; nextToWrite < plans.size() && done[nextToWrite].load(std::memory_order_acquire); ++nextToWrite) {
             std::vector<uint8_t>& chunk = chunks[nextToWrite];
             if (!writer.AddChunk(chunk.data(), chunk.size(), problem))
                 return freed;
