@@ -1,27 +1,12 @@
 #include "ui/controls/CHorizontalLayoutUI.h"
 
-#include "ui/controls/AttributeValues.h"
 #include "ui/controls/CScrollBarUI.h"
-#include "ui/manager/CUIManager.h"
-#include "ui/render/ImageDrawing.h"
 
 #include <cstring>
 
 namespace SkinUI {
 
-namespace {
-
-// The preview of a dragged separator: black at two-thirds opacity.
-constexpr uint32_t kDragPreviewColor = 0xAA000000;
-
-bool Contains(const CUIRect& rect, const UIPoint& point)
-{
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
-} // namespace
-
-CHorizontalLayoutUI::CHorizontalLayoutUI() = default;
+CHorizontalLayoutUI::CHorizontalLayoutUI() : CSeparatedLayoutUI(FlowAxis::Horizontal) {}
 
 CHorizontalLayoutUI::~CHorizontalLayoutUI() = default;
 
@@ -36,11 +21,6 @@ void* CHorizontalLayoutUI::FindInterface(const char* name)
         return this;
     }
     return CContainerUI::FindInterface(name);
-}
-
-uint32_t CHorizontalLayoutUI::BehaviourFlags() const
-{
-    return (IsEnabled() && m_separatorSize != 0) ? BehaviourSetCursor : 0;
 }
 
 void CHorizontalLayoutUI::SetPos(const CUIRect& rect, bool invalidate)
@@ -74,102 +54,6 @@ void CHorizontalLayoutUI::SetPos(const CUIRect& rect, bool invalidate)
     const FlowResult result = RunFlow(FlowAxis::Horizontal, input);
     ApplyFlow(result);
     UpdateScrollBars(area, result.needed, 0);
-}
-
-CUIRect CHorizontalLayoutUI::SeparatorRect(bool dragged) const
-{
-    return SeparatorBand(dragged && IsDragging() ? m_dragRect : m_itemRect, m_separatorSize, FlowAxis::Horizontal);
-}
-
-void CHorizontalLayoutUI::HandleEvent(UIEvent& event)
-{
-    if (m_separatorSize != 0) {
-        switch (event.type) {
-        case EventSetCursor:
-            if (IsEnabled() && Contains(SeparatorRect(false), event.mousePoint)) {
-                ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
-                return;
-            }
-            break;
-        case EventButtonDown:
-            if (IsEnabled() && Contains(SeparatorRect(false), event.mousePoint)) {
-                m_dragState |= DragStateSeparator;
-                m_lastMousePoint = event.mousePoint;
-                m_dragRect = m_itemRect;
-                if (!m_separatorImmediate && m_manager != nullptr) {
-                    m_manager->AddOverlayPainter(this);
-                }
-                return;
-            }
-            break;
-        case EventButtonUp:
-            if (IsDragging()) {
-                m_dragState &= ~DragStateSeparator;
-                m_itemRect = m_dragRect;
-                if (!m_separatorImmediate && m_manager != nullptr) {
-                    m_manager->RemoveOverlayPainter(this);
-                }
-                RequestParentLayout();
-                return;
-            }
-            break;
-        case EventMouseMove:
-            if (IsDragging()) {
-                const int32_t last = m_lastMousePoint.x;
-                m_lastMousePoint = event.mousePoint;
-                const CUIRect oldBand = SeparatorRect(true);
-                CUIRect dragged = m_dragRect;
-                if (SeparatorDragStep(dragged, m_separatorSize, FlowAxis::Horizontal, event.mousePoint.x, last,
-                                      GetMinWidth(), GetMaxWidth())) {
-                    m_dragRect = dragged;
-                    // Stored directly: during a preview the layout must not run yet.
-                    m_fixedSize.cx = dragged.GetWidth();
-                    if (m_separatorImmediate) {
-                        m_itemRect = dragged;
-                        RequestParentLayout();
-                    } else if (m_manager != nullptr) {
-                        CUIRect area = oldBand;
-                        area.Join(SeparatorRect(true));
-                        area.Join(SeparatorRect(false));
-                        m_manager->Invalidate(area);
-                    }
-                }
-                return;
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    CContainerUI::HandleEvent(event);
-}
-
-void CHorizontalLayoutUI::SetAttribute(const char* name, const char* value)
-{
-    if (std::strcmp(name, "sepwidth") == 0) {
-        SetSeparatorSize(ParseInt(value));
-    } else if (std::strcmp(name, "sepimm") == 0) {
-        SetSeparatorImmediate(ParseBool(value));
-    } else {
-        CContainerUI::SetAttribute(name, value);
-    }
-}
-
-void CHorizontalLayoutUI::SetSeparatorImmediate(bool immediate)
-{
-    // A drag that was showing a preview stops showing it.
-    if (immediate && !m_separatorImmediate && IsDragging() && m_manager != nullptr) {
-        m_manager->RemoveOverlayPainter(this);
-    }
-    m_separatorImmediate = immediate;
-}
-
-void CHorizontalLayoutUI::PaintOverlay(HDC surface, const CUIRect& paint)
-{
-    CControlUI::PaintOverlay(surface, paint);
-    if (IsDragging() && !m_separatorImmediate) {
-        DrawColor(surface, SeparatorRect(true), kDragPreviewColor);
-    }
 }
 
 } // namespace SkinUI
