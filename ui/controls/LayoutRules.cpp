@@ -1,5 +1,6 @@
 #include "ui/controls/LayoutRules.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace SkinUI {
@@ -27,6 +28,7 @@ struct FirstPass {
     int32_t adjustable = 0;
     int64_t fixedTotal = 0;
     int32_t estimated = 0;
+    int64_t expand = 0; // the share of each adjustable child
 };
 
 } // namespace
@@ -96,36 +98,50 @@ int32_t ClampToMinMax(int32_t value, int32_t minimum, int32_t maximum)
     return value;
 }
 
-FlowResult LayoutVertical(const FlowInput& input, const std::vector<FlowChild>& children, FlowMeasure& measure)
-{
-    const int32_t aw = input.available.cx;
-    const int32_t ah = input.available.cy;
-    const int64_t gap = input.childPadding;
+namespace {
 
+// The first pass of both flows, on the flow's axis: how many children share the space left, what
+// the others take with their paddings and the gaps, and so each sharing child's part of the rest.
+FirstPass MeasureFirstPass(FlowAxis axis, const FlowInput& input, const std::vector<FlowChild>& children,
+                           FlowMeasure& measure)
+{
+    const bool vertical = axis == FlowAxis::Vertical;
     FirstPass first;
     for (size_t i = 0; i < children.size(); ++i) {
         const FlowChild& child = children[i];
         if (!child.visible || child.floating) {
             continue;
         }
-        CUISize sz = measure.Measure(static_cast<int>(i), CUISize(aw, ah));
-        if (sz.cy == 0) {
+        const CUISize sz = measure.Measure(static_cast<int>(i), input.available);
+        int32_t extent = vertical ? sz.cy : sz.cx;
+        if (extent == 0) {
             ++first.adjustable;
         } else {
-            sz.cy = ClampToMinMax(sz.cy, child.minSize.cy, child.maxSize.cy);
+            extent = vertical ? ClampToMinMax(extent, child.minSize.cy, child.maxSize.cy)
+                              : ClampToMinMax(extent, child.minSize.cx, child.maxSize.cx);
         }
-        first.fixedTotal += int64_t(child.padding.top) + sz.cy + child.padding.bottom;
+        first.fixedTotal += vertical ? int64_t(child.padding.top) + extent + child.padding.bottom
+                                     : int64_t(child.padding.left) + extent + child.padding.right;
         ++first.estimated;
     }
-    first.fixedTotal += gap * (first.estimated - 1);
-
-    int64_t expand = 0;
+    first.fixedTotal += int64_t(input.childPadding) * (first.estimated - 1);
     if (first.adjustable > 0) {
-        expand = (int64_t(ah) - first.fixedTotal) / first.adjustable;
-        if (expand < 0) {
-            expand = 0;
-        }
+        const int64_t available = vertical ? input.available.cy : input.available.cx;
+        first.expand = std::max<int64_t>(0, (available - first.fixedTotal) / first.adjustable);
     }
+    return first;
+}
+
+} // namespace
+
+FlowResult LayoutVertical(const FlowInput& input, const std::vector<FlowChild>& children, FlowMeasure& measure)
+{
+    const int32_t aw = input.available.cx;
+    const int32_t ah = input.available.cy;
+    const int64_t gap = input.childPadding;
+
+    const FirstPass first = MeasureFirstPass(FlowAxis::Vertical, input, children, measure);
+    const int64_t expand = first.expand;
 
     FlowResult result;
     result.children.resize(children.size());
@@ -190,30 +206,8 @@ FlowResult LayoutHorizontal(const FlowInput& input, const std::vector<FlowChild>
     const int32_t ah = input.available.cy;
     const int64_t gap = input.childPadding;
 
-    FirstPass first;
-    for (size_t i = 0; i < children.size(); ++i) {
-        const FlowChild& child = children[i];
-        if (!child.visible || child.floating) {
-            continue;
-        }
-        CUISize sz = measure.Measure(static_cast<int>(i), CUISize(aw, ah));
-        if (sz.cx == 0) {
-            ++first.adjustable;
-        } else {
-            sz.cx = ClampToMinMax(sz.cx, child.minSize.cx, child.maxSize.cx);
-        }
-        first.fixedTotal += int64_t(child.padding.left) + sz.cx + child.padding.right;
-        ++first.estimated;
-    }
-    first.fixedTotal += gap * (first.estimated - 1);
-
-    int64_t expand = 0;
-    if (first.adjustable > 0) {
-        expand = (int64_t(aw) - first.fixedTotal) / first.adjustable;
-        if (expand < 0) {
-            expand = 0;
-        }
-    }
+    const FirstPass first = MeasureFirstPass(FlowAxis::Horizontal, input, children, measure);
+    const int64_t expand = first.expand;
 
     FlowResult result;
     result.children.resize(children.size());
