@@ -69,11 +69,8 @@ InstallOutcome RunLoggedInstallJob(PackageInfo& info, InstallPlatform& platform,
 int RunSilentInstall(const InstallerOptions& options, PackageInfo& info, InstallPlatform& platform, InstallLog& log)
 {
     LogStart(log, info, platform.OwnExecutablePath(), true);
-    // A folder given with slashes is stored as Windows writes it ("/" is never part of a GBK
-    // character, so the bytes can be replaced one by one).
-    std::string given = options.folder;
-    std::replace(given.begin(), given.end(), '/', '\\');
-    info.installFolder = given.empty() ? DefaultInstallFolder(info, platform) : ApplyFolderRule(given);
+    info.installFolder =
+        options.folder.empty() ? DefaultInstallFolder(info, platform) : FolderFromCommandLine(options.folder);
     info.mainPoint = options.mainPoint;
     log.AnsiLine("folder: ", info.installFolder);
     log.Line(std::string("role: ") + (info.mainPoint ? "main" : "secondary"));

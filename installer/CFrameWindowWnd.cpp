@@ -1,5 +1,7 @@
 #include "CFrameWindowWnd.h"
 
+#include "install/InstallFolder.h"
+
 #include "installer/DefaultFolder.h"
 #include "installer/FolderChoice.h"
 #include "installer/InstallerTexts.h"
@@ -33,6 +35,13 @@ CFrameWindowWnd::CFrameWindowWnd()
 }
 
 CFrameWindowWnd::~CFrameWindowWnd() = default;
+
+void CFrameWindowWnd::PresetChoices(const std::string& folder, bool mainPoint)
+{
+    if (!folder.empty())
+        chosenFolder = FolderFromCommandLine(folder);
+    mainPointSelected = mainPoint;
+}
 
 const char* CFrameWindowWnd::WindowClassName() const { return texts::kWindowClassName; }
 

@@ -46,8 +46,13 @@ public:
     void AdvanceProgress(int32_t units) override;
     void ShowInstalling(bool show) override;
 
-    // For tests and tools: the folder the path edit offers and the package record.
+    // What the command line chose beforehand (/D= and /ROLE=): the folder the path edit offers
+    // (empty: the default folder stays) and the till's role. Called before the window is made.
+    void PresetChoices(const std::string& folder, bool mainPoint);
+
+    // For tests and tools: the folder the path edit offers, the role and the package record.
     const std::string& ChosenFolder() const { return chosenFolder; }
+    bool MainPointSelected() const { return mainPointSelected; }
     PackageInfo& Package() { return packageInfo; }
 
     // The private message that carries a progress figure from the job's thread to the window's:
@@ -62,6 +67,7 @@ private:
     void InstallPackageBackground(SkinUI::CControlUI* main);
     void TakePathFromEdit();
     void SetControlImage(const char* controlName, const char* image);
+    void ShowRole();
     static bool OnHideButton(CFrameWindowWnd* self, void* parameter);
     static bool OnCloseButton(CFrameWindowWnd* self, void* parameter);
     static bool OnLicenceCheck(CFrameWindowWnd* self, void* parameter);

@@ -3,6 +3,7 @@
 #include "CFrameWindowWnd.h"
 
 #include "install/win32/InstallJobThread.h"
+#include "install/InstallFolder.h"
 #include "installer/FolderChoice.h"
 #include "installer/InstallerTexts.h"
 #include "installer/PackageBackground.h"
@@ -75,6 +76,15 @@ void CFrameWindowWnd::BindControls()
 
     if (pathEdit)
         pathEdit->SetText(chosenFolder.c_str());
+    // The skin shows the main point selected; a role chosen on the command line may differ.
+    if (!mainPointSelected)
+        ShowRole();
+}
+
+void CFrameWindowWnd::ShowRole()
+{
+    SetControlImage(texts::kMainCheck, mainPointSelected ? texts::kImageSelected : texts::kImageUnselected);
+    SetControlImage(texts::kSubCheck, mainPointSelected ? texts::kImageUnselected : texts::kImageSelected);
 }
 
 void CFrameWindowWnd::InstallPackageBackground(CControlUI* main)
@@ -159,7 +169,7 @@ bool CFrameWindowWnd::OnChangeInstallPath(CFrameWindowWnd* self, void* parameter
     ::CoTaskMemFree(item);
     if (!found || folder[0] == '\0')
         return true;
-    self->chosenFolder = installer::WithFolderRule(folder);
+    self->chosenFolder = ApplyFolderRule(folder);
     if (self->pathEdit)
         self->pathEdit->SetText(self->chosenFolder.c_str());
     return true;
@@ -203,8 +213,7 @@ bool CFrameWindowWnd::OnMainCheck(CFrameWindowWnd* self, void* parameter)
 {
     if (Is(parameter, texts::kNotifyClick) && !self->mainPointSelected) {
         self->mainPointSelected = true;
-        self->SetControlImage(texts::kMainCheck, texts::kImageSelected);
-        self->SetControlImage(texts::kSubCheck, texts::kImageUnselected);
+        self->ShowRole();
     }
     return true;
 }
@@ -213,8 +222,7 @@ bool CFrameWindowWnd::OnSubCheck(CFrameWindowWnd* self, void* parameter)
 {
     if (Is(parameter, texts::kNotifyClick) && self->mainPointSelected) {
         self->mainPointSelected = false;
-        self->SetControlImage(texts::kMainCheck, texts::kImageUnselected);
-        self->SetControlImage(texts::kSubCheck, texts::kImageSelected);
+        self->ShowRole();
     }
     return true;
 }

@@ -14,11 +14,6 @@ namespace installer {
 // characters count: the trail byte of a double-byte character is never taken for "\" or ":".
 std::string ChooseTypedFolder(const std::string& typed, const std::string& current);
 
-// The folder rule for a folder that comes from the registry or the folder browser: a backslash is
-// appended unless the text ends with one, is a single character or has ":" as its second-to-last
-// character (whole characters, as above).
-std::string WithFolderRule(const std::string& folder);
-
 // The percentage the progress display shows: done × 10 ÷ step (step is the run's total ÷ 10),
 // in 64-bit arithmetic, truncated to 32 bits. A run whose step is 0 (a total below 10, or no run
 // begun) shows 0 rather than dividing by zero.

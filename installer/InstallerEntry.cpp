@@ -24,7 +24,7 @@ void ApplySecurityDefaults()
     ::SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
-int RunInstallerWindow(HINSTANCE instance)
+int RunInstallerWindow(HINSTANCE instance, const InstallerOptions& options)
 {
     using SkinUI::CUIManager;
     CUIManager::SetModuleInstance(instance);
@@ -33,6 +33,7 @@ int RunInstallerWindow(HINSTANCE instance)
         return 0;
 
     auto* window = new CFrameWindowWnd();
+    window->PresetChoices(options.folder, options.mainPoint);
     g_progressBar = window;
     // The skin's own size sets the window's size when the skin is built.
     if (!window->Create(nullptr, window->Package().displayName.c_str(), kWindowStyle, kWindowExStyle, CW_USEDEFAULT,

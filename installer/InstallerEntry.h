@@ -2,6 +2,8 @@
 // The installer program's entry, in steps a caller can combine: the process's security defaults
 // first, then the window (or, later, another way of installing).
 
+#include "install/InstallerCommandLine.h"
+
 #include <windows.h>
 
 namespace installer {
@@ -11,7 +13,8 @@ namespace installer {
 void ApplySecurityDefaults();
 
 // Runs the installer window until the user quits (result 0) or the install job ends the process.
-// 0 also when the component object system cannot start; 1 when no window can be created.
-int RunInstallerWindow(HINSTANCE instance);
+// 0 also when the component object system cannot start; 1 when no window can be created. The
+// window starts with the folder (/D=) and the role (/ROLE=) of `options`.
+int RunInstallerWindow(HINSTANCE instance, const InstallerOptions& options);
 
 } // namespace installer

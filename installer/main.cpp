@@ -9,5 +9,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     int exitCode = 0;
     if (RunCommandLineModes(exitCode))
         return exitCode;
-    return installer::RunInstallerWindow(instance);
+    return installer::RunInstallerWindow(instance, CommandLineOptions());
 }

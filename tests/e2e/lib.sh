@@ -84,12 +84,13 @@ e2e_pack() {
     --stub "Z:$stub" -o "Z:$output" "$@" "Z:$folder" || e2e_fail "mkinstaller"
 }
 
-# e2e_start_installer SETUP CAPTION: starts it in the background (E2E_PID) and waits for its window
+# e2e_start_installer SETUP CAPTION [ARGUMENTS...]: starts it in the background (E2E_PID) and waits for its window
 # (E2E_WINDOW) and its first paint.
 e2e_start_installer() {
   local setup=$1 caption=$2
+  shift 2 # the rest: the installer's own arguments
   E2E_CAPTION=$caption
-  wine "$setup" &
+  wine "$setup" "$@" &
   E2E_PID=$!
   E2E_WINDOW=$(timeout 30 xdotool search --sync --onlyvisible --name "^${caption}\$" | head -n 1) ||
     e2e_fail "no window named $caption"

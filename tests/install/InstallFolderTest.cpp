@@ -13,9 +13,16 @@ TEST(InstallFolder, folder_rule_appends_a_backslash_where_it_belongs)
         { "D:", "D:\\" }, { "D:\\Apps", "D:\\Apps\\" }, { "D:\\Apps\\", "D:\\Apps\\" },
         { "D:x", "D:x" }, { "D", "D" },                 { "", "" },
         { "C:\\Program Files (x86)\\My Shop", "C:\\Program Files (x86)\\My Shop\\" },
+        // One double-byte GBK character whose trail byte is 0x5C, the byte of a backslash: the
+        // text does not end with a backslash and gets one.
+        { "D:\\\xB0\x5C", "D:\\\xB0\x5C\\" },
+        // A single double-byte character is a single character, as "D" is.
+        { "\xB0\xB2", "\xB0\xB2" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(ApplyFolderRule(c.folder), c.expected) << c.folder;
+    EXPECT_EQ(FolderFromCommandLine("D:/Program Files/Shop"), "D:\\Program Files\\Shop\\");
+    EXPECT_EQ(FolderFromCommandLine("D:/\xB0\x5C"), "D:\\\xB0\x5C\\");
 }
 
 TEST(InstallFolder, default_is_the_earlier_install_location_else_the_32_bit_program_files)

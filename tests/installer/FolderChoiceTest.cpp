@@ -1,5 +1,7 @@
 #include "installer/FolderChoice.h"
 
+#include "install/InstallFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@ namespace {
 
 using installer::ChooseTypedFolder;
 using installer::ProgressPercentage;
-using installer::WithFolderRule;
 
 // D:\ and one double-byte GBK character whose trail byte is 0x5C, the byte of a backslash.
 const std::string kTrailBackslash = "D:\\\xB0\x5C";
@@ -38,23 +39,9 @@ TEST(FolderChoice, a_trail_byte_is_never_taken_for_a_backslash)
 {
     // 0xB0 0x5C is one GBK character; the text does not end with a backslash and gets one.
     EXPECT_EQ(ChooseTypedFolder(kTrailBackslash, "C:\\"), kTrailBackslash + "\\");
-    EXPECT_EQ(WithFolderRule(kTrailBackslash), kTrailBackslash + "\\");
+    EXPECT_EQ(ApplyFolderRule(kTrailBackslash), kTrailBackslash + "\\");
     // A single double-byte character is a single character: refused, as "D" is.
     EXPECT_EQ(ChooseTypedFolder("\xB0\xB2", "C:\\"), "C:\\");
-}
-
-TEST(FolderChoice, folder_rule_appends_a_backslash_unless_the_text_stands_as_it_is)
-{
-    struct Case {
-        const char* folder;
-        const char* expected;
-    };
-    const Case cases[] = {
-        { "D:", "D:\\" }, { "D:\\Apps", "D:\\Apps\\" }, { "D:\\Apps\\", "D:\\Apps\\" },
-        { "D:x", "D:x" }, { "D", "D" }, { "C:\\Program Files (x86)", "C:\\Program Files (x86)\\" },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(WithFolderRule(c.folder), c.expected) << c.folder;
 }
 
 TEST(ProgressFigures, percentage_of_a_run)

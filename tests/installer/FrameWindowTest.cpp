@@ -26,11 +26,15 @@ protected:
     {
         CUIManager::SetModuleInstance(::GetModuleHandleA(nullptr));
         m_window = new CFrameWindowWnd();
+        BeforeCreate(*m_window);
         ASSERT_NE(m_window->Create(nullptr, "installer test", 0x12CF0000, 0x100, CW_USEDEFAULT, CW_USEDEFAULT,
                                    CW_USEDEFAULT, CW_USEDEFAULT),
                   nullptr);
         m_handle = m_window->GetHandle();
     }
+
+    // What a test sets on the window before its native window is made.
+    virtual void BeforeCreate(CFrameWindowWnd&) {}
 
     void TearDown() override
     {
@@ -254,6 +258,26 @@ TEST_F(FrameWindow, typed_folder_is_taken_when_the_focus_moves_elsewhere)
     edit->SetText("E:\\Later"); // the focus on "hide" does not read the edit
     Notify(installertexts::kHide, "setfocus");
     EXPECT_EQ(m_window->ChosenFolder(), "D:\\Apps\\");
+}
+
+// As the entry does with the command line's /D= and /ROLE=.
+class PresetFrameWindow : public FrameWindow {
+protected:
+    void BeforeCreate(CFrameWindowWnd& window) override { window.PresetChoices("D:/Shop/Till 3", false); }
+};
+
+TEST_F(PresetFrameWindow, command_line_folder_and_role_are_offered_and_can_still_be_changed)
+{
+    Open();
+    EXPECT_EQ(TextOf(installertexts::kPathEdit), "D:\\Shop\\Till 3\\");
+    EXPECT_EQ(m_window->ChosenFolder(), "D:\\Shop\\Till 3\\");
+    EXPECT_FALSE(m_window->MainPointSelected());
+    EXPECT_EQ(ImageOf(installertexts::kMainCheck), "unSelected.png");
+    EXPECT_EQ(ImageOf(installertexts::kSubCheck), "selected.png");
+    Notify(installertexts::kMainCheck, "click");
+    EXPECT_TRUE(m_window->MainPointSelected());
+    EXPECT_EQ(ImageOf(installertexts::kMainCheck), "selected.png");
+    EXPECT_EQ(ImageOf(installertexts::kSubCheck), "unSelected.png");
 }
 
 } // namespace
