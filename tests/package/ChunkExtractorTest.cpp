@@ -14,6 +14,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -230,5 +234,37 @@ TEST_F(ChunkExtractorTest, chunk_whose_records_fail_before_its_damage_gives_the_
         }
         testutil::RemoveTree(m_folder.NativeChild("par"));
         testutil::RemoveTree(m_folder.NativeChild("seq"));
+    }
+}
+
+TEST_F(ChunkExtractorTest, chunks_cancelled_by_a_failure_leave_the_earlier_chunks_room_to_run)
+{
+    // Started largest first: chunk 2 (fails at once), chunk 4 (after the failure: cancelled), then
+    // chunks 1, 3 and 0, which come before the failure and must still run. A cancelled chunk once
+    // gave back memory it had never taken, and the smaller chunks after it waited for ever.
+    const std::vector<std::vector<uint8_t>> streams = {
+        Stream({ { "/c0/", "" }, { "/c0/f", testutil::NoisyBytes(100000, 10) } }),
+        Stream({ { "/c1/", "" }, { "/c1/f", testutil::NoisyBytes(120000, 11) } }),
+        Stream({ { "/blocked/", "" }, { "/blocked/f", testutil::NoisyBytes(500000, 12) } }),
+        Stream({ { "/c3/", "" }, { "/c3/f", testutil::NoisyBytes(110000, 13) } }),
+        Stream({ { "/c4/", "" }, { "/c4/f", testutil::NoisyBytes(300000, 14) } }),
+    };
+    WritePackage(streams, true);
+    ASSERT_TRUE(testutil::MakeFolders(m_folder.Native(), "par"));
+    ASSERT_TRUE(testutil::WriteFile(m_folder.NativeChild("par/blocked"), "in the way"));
+    for (const package::ExtractOptions& options : kSchedules) {
+        CountingSink sink;
+        // A hang shows as a failure here rather than as the whole run's time-out.
+        std::packaged_task<package::ExtractOutcome()> task([&] { return Parallel("par", sink, options); });
+        std::future<package::ExtractOutcome> result = task.get_future();
+        std::thread extraction(std::move(task));
+        if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            ADD_FAILURE() << "the extraction did not end (" << options.threads << " threads)";
+            std::abort();
+        }
+        extraction.join();
+        const package::ExtractOutcome outcome = result.get();
+        EXPECT_EQ(outcome.code, package::kExtractUnpackFailed) << options.threads;
+        EXPECT_EQ(outcome.failedChunk, 2);
     }
 }
