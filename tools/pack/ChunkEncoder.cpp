@@ -22,13 +22,11 @@ struct ProgressRelay {
     EncodeObserver observer;
     uint64_t reported;
 
-    void Report(uint64_t input, uint64_t output)
+    void Report(uint64_t input)
     {
         if (observer.inputDone && input > reported)
             observer.inputDone->fetch_add(input - reported, std::memory_order_relaxed);
         reported = input;
-        if (observer.trace)
-            observer.trace->push_back({ input, output });
     }
 };
 
@@ -38,7 +36,7 @@ SRes RelayProgress(void* p, UInt64 inSize, UInt64 outSize)
     if (relay->observer.cancel && relay->observer.cancel->load(std::memory_order_relaxed))
         return SZ_ERROR_PROGRESS;
     if (inSize != static_cast<UInt64>(-1) && outSize != static_cast<UInt64>(-1))
-        relay->Report(inSize, outSize);
+        relay->Report(inSize);
     return SZ_OK;
 }
 
@@ -130,14 +128,12 @@ bool EncodeChunk(const uint8_t* stream, size_t size, const LzmaSettings& setting
         return false;
 
     ProgressRelay relay { { RelayProgress }, observer, 0 };
-    if (observer.trace)
-        observer.trace->clear();
     SizeT packedSize = chunk.size() - header;
     const SRes result = LzmaEnc_MemEncode(encoder.get(), chunk.data() + header, &packedSize, stream, size,
                                           props.writeEndMark, &relay.vtable, &g_allocator, &g_allocator);
     if (result != SZ_OK)
         return false;
-    relay.Report(size, packedSize);
+    relay.Report(size);
     chunk.resize(header + packedSize);
     chunk.shrink_to_fit(); // the room for an incompressible stream is no longer needed
     return true;

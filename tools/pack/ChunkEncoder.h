@@ -23,16 +23,9 @@ struct LzmaSettings {
     const char* Problem() const;
 };
 
-// How far the encoder had got: input bytes consumed and compressed bytes written by then.
-struct EncodeTracePoint {
-    uint64_t input = 0;
-    uint64_t output = 0;
-};
-
-// What the caller wants to see of an encoding in progress; both are optional.
+// What the caller wants to see of an encoding in progress, and how it stops one; both are optional.
 struct EncodeObserver {
     std::atomic<uint64_t>* inputDone = nullptr; // grows by the input consumed, from any thread
-    std::vector<EncodeTracePoint>* trace = nullptr; // a point about every 32 KiB of input, and the end
     const std::atomic<bool>* cancel = nullptr; // when set, the encoding stops (EncodeChunk fails)
 };
 

@@ -42,7 +42,9 @@ double DeflateRatio(const std::vector<uint8_t>& sample)
 
 size_t DefaultChunkCount(uint64_t treeBytes, unsigned packingThreads)
 {
-    const size_t byCores = std::max<size_t>(kTypicalTillThreads, packingThreads);
+    // On a packing machine with no more cores than a till, twice the till's threads: both then run
+    // two chunks a thread, longest first, which evens out what one chunk per thread cannot.
+    const size_t byCores = packingThreads > kTypicalTillThreads ? packingThreads : 2 * kTypicalTillThreads;
     const size_t atMost = static_cast<size_t>(std::max<uint64_t>(1, treeBytes / kMinDefaultChunkBytes));
     const size_t atLeast = static_cast<size_t>((treeBytes + kDefaultChunkBytes - 1) / kDefaultChunkBytes);
     return std::max<size_t>(1, std::max(atLeast, std::min(byCores, atMost)));

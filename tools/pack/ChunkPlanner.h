@@ -20,9 +20,10 @@ struct ChunkPlan {
 constexpr double kOutputByteWeight = 0.01;
 
 // Default chunking, when the user asks for none: enough chunks to keep every core busy both on
-// a typical till (8 threads) and on the packing machine, none larger than kDefaultChunkBytes
-// (which bounds the decoding memory per chunk), none smaller than kMinDefaultChunkBytes (tiny
-// chunks only cost compression).
+// a typical till (8 threads) and on the packing machine: one a core on a machine with more cores
+// than a till, else two for each of a till's threads; none larger than kDefaultChunkBytes (which
+// bounds the decoding memory per chunk), none smaller than kMinDefaultChunkBytes (tiny chunks
+// only cost compression).
 constexpr uint64_t kDefaultChunkBytes = 32ull << 20;
 constexpr uint64_t kMinDefaultChunkBytes = 1ull << 20;
 constexpr size_t kTypicalTillThreads = 8;

@@ -35,10 +35,6 @@ constexpr uint64_t kEncoderMemoryBudget = 2ull << 30;
 // decoding, grows from 9.0 to 10.3 MB; at 4 it grows to 10.9 MB and compressing gains nothing.
 constexpr double kEncodeByteWeight = 2.0;
 
-// With more chunks than this, a quick measuring pass over the whole tree costs more time than its
-// better balance saves: the chunks are then many enough to even out on the threads.
-constexpr size_t kMeasuredChunkLimit = 8;
-
 const char* const kTextNames[package::kInfoTextCount] = { "display name", "product name", "server program name",
                                                           "client program name", "publisher", "licence address",
                                                           "version" };
@@ -132,23 +128,6 @@ std::vector<PoolTask> LongestFirst(const std::vector<ChunkPlan>& plans, const Lz
     return order;
 }
 
-// Compressed bytes the trace shows for the stream range [from, to), by linear interpolation.
-double TracedOutput(const std::vector<EncodeTracePoint>& trace, uint64_t from, uint64_t to)
-{
-    auto at = [&](uint64_t position) {
-        auto next = std::lower_bound(trace.begin(), trace.end(), position,
-                                     [](const EncodeTracePoint& p, uint64_t value) { return p.input < value; });
-        if (next == trace.end())
-            return trace.empty() ? 0.0 : double(trace.back().output);
-        const EncodeTracePoint before = next == trace.begin() ? EncodeTracePoint {} : *(next - 1);
-        if (next->input == before.input)
-            return double(next->output);
-        const double share = double(position - before.input) / double(next->input - before.input);
-        return double(before.output) + share * double(next->output - before.output);
-    };
-    return std::max(0.0, at(to) - at(from));
-}
-
 // Encoding time goes with a chunk's raw bytes, decoding time with its compressed ones: both count,
 // so that neither packing nor installing waits on one heavy chunk.
 void AddEncodeWork(const std::vector<SourceEntry>& entries, std::vector<double>& work)
@@ -159,43 +138,7 @@ void AddEncodeWork(const std::vector<SourceEntry>& entries, std::vector<double>&
     }
 }
 
-// Measures each file's share of the compressed stream with a quick pass over the chunks as first
-// planned, so that the final plan balances what the estimate from samples could not see: how much
-// files of one kind shrink together.
 bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
-
-bool MeasureWork(const std::vector<SourceEntry>& entries, const std::vector<ChunkPlan>& plans,
-                 const LzmaSettings& settings, const ChunkPool::Limits& limits, const std::atomic<bool>* cancel,
-                 const ProgressCallback& progress, std::vector<double>& work, std::string& error)
-{
-    uint64_t totalBytes = 0;
-    for (const ChunkPlan& plan : plans)
-        totalBytes += plan.streamSize;
-    LzmaSettings quick = settings;
-    quick.level = 1;
-    const ChunkPool::Job measure = [&](size_t index, std::atomic<uint64_t>& inputDone, uint64_t&) -> std::string {
-        std::string problem;
-        std::vector<uint8_t> stream, chunk;
-        std::vector<EncodeTracePoint> trace;
-        if (!BuildStream(entries, plans[index], stream, problem))
-            return problem;
-        if (!EncodeChunk(stream.data(), stream.size(), quick, chunk, { &inputDone, &trace, cancel }))
-            return Cancelled(cancel) ? kInterrupted : "out of memory while measuring chunk " + std::to_string(index);
-        uint64_t offset = RecordStreamBuilder::DirectoryRecordSize(0);
-        if (plans[index].firstEntry < plans[index].endEntry) {
-            for (const std::string& folder : AncestorFolders(entries[plans[index].firstEntry].recordName))
-                offset += RecordStreamBuilder::DirectoryRecordSize(folder.size());
-        }
-        for (size_t i = plans[index].firstEntry; i < plans[index].endEntry; ++i) {
-            const uint64_t end = offset + RecordBytes(entries[i]);
-            if (!entries[i].isDirectory)
-                work[i] = kOutputByteWeight * double(entries[i].size) + TracedOutput(trace, offset, end);
-            offset = end;
-        }
-        return {};
-    };
-    return ChunkPool::Run(LongestFirst(plans, quick), limits, measure, "measuring", totalBytes, progress, error);
-}
 
 ChunkPool::Limits PoolLimits(const WriterOptions& options)
 {
@@ -338,7 +281,7 @@ bool CompressInto(std::FILE* out, const std::vector<SourceEntry>& entries, const
         std::vector<uint8_t> stream;
         if (!BuildStream(entries, plans[index], stream, problem))
             return problem;
-        if (!EncodeChunk(stream.data(), stream.size(), settings, chunks[index], { &inputDone, nullptr, options.cancel }))
+        if (!EncodeChunk(stream.data(), stream.size(), settings, chunks[index], { &inputDone, options.cancel }))
             return Cancelled(options.cancel) ? kInterrupted
                                              : "out of memory while compressing chunk " + std::to_string(index);
         seconds[index] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -448,14 +391,8 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
         }
         AddEncodeWork(entries, work);
     }
-    auto plan = [&] { return cutFiles ? PlanChunksCutting(entries, work, chunkCount) : PlanChunks(entries, work, chunkCount); };
-    std::vector<ChunkPlan> plans = plan();
-    if (plans.size() > 1 && plans.size() <= kMeasuredChunkLimit) {
-        if (!MeasureWork(entries, plans, options.lzma, limits, options.cancel, progress, work, error))
-            return false;
-        AddEncodeWork(entries, work);
-        plans = plan();
-    }
+    const std::vector<ChunkPlan> plans =
+        cutFiles ? PlanChunksCutting(entries, work, chunkCount) : PlanChunks(entries, work, chunkCount);
     uint64_t streamBytes = 0;
     for (const ChunkPlan& chunk : plans)
         streamBytes += chunk.streamSize;

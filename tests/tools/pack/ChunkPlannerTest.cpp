@@ -94,8 +94,10 @@ TEST(ChunkPlanner, default_chunk_count_feeds_every_core_within_bounds)
     } cases[] = {
         { 100, 16, 1 },                 // a tiny tree is not cut up
         { 3ull << 20, 16, 3 },          // chunks of at least 1 MiB
-        { 200ull << 20, 4, 8 },         // at least a typical till's threads
-        { 200ull << 20, 16, 16 },       // and the packing machine's
+        { 200ull << 20, 4, 16 },        // twice a typical till's threads on a small machine
+        { 200ull << 20, 8, 16 },
+        { 200ull << 20, 9, 9 },         // one a core on a larger one
+        { 200ull << 20, 16, 16 },
         { 1200ull << 20, 16, 38 },      // none larger than 32 MiB
     };
     for (const auto& c : cases)
