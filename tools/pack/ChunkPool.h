@@ -10,7 +10,7 @@
 
 namespace pack {
 
-// Called now and then with the phase ("measuring", "compressing"), the record-stream bytes it has
+// Called now and then with the phase ("compressing"), the record-stream bytes it has
 // done so far and the total.
 using ProgressCallback = std::function<void(const char* phase, uint64_t done, uint64_t total)>;
 
