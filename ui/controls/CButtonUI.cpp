@@ -12,8 +12,6 @@ namespace SkinUI {
 
 namespace {
 
-bool IsMouseEvent(uint32_t type) { return type >= EventMouseMove && type <= EventScrollWheel; }
-
 constexpr char kKeySpace = ' ';
 constexpr char kKeyReturn = '\r';
 
@@ -69,13 +67,8 @@ void CButtonUI::StartFade()
 
 void CButtonUI::HandleEvent(UIEvent& event)
 {
-    if (!IsMouseEnabled() && IsMouseEvent(event.type)) {
-        if (m_parent)
-            m_parent->HandleEvent(event);
-        else
-            CLabelUI::HandleEvent(event);
+    if (PassOnMouseEventWhileOff(event))
         return;
-    }
     switch (event.type) {
     case EventSetFocus:
     case EventKillFocus:
@@ -230,16 +223,15 @@ void CButtonUI::SetFiveStatusImage(const char* image)
 
 void CButtonUI::SetFadeDelta(uint8_t delta) { m_fadeDelta = delta; }
 
+uint32_t WithFocusAndEnabled(uint32_t state, const CControlUI& control)
+{
+    state = control.IsFocused() ? state | StateFocused : state & ~StateFocused;
+    return control.IsEnabled() ? state & ~StateDisabled : state | StateDisabled;
+}
+
 void CButtonUI::RefreshStateBits()
 {
-    if (IsFocused())
-        m_buttonState |= StateFocused;
-    else
-        m_buttonState &= ~StateFocused;
-    if (IsEnabled())
-        m_buttonState &= ~StateDisabled;
-    else
-        m_buttonState |= StateDisabled;
+    m_buttonState = WithFocusAndEnabled(m_buttonState, *this);
 }
 
 void CButtonUI::PaintStateImage(HDC surface)

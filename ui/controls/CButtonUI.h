@@ -14,6 +14,9 @@ constexpr uint32_t StateHot = 0x08;
 constexpr uint32_t StatePushed = 0x10;
 constexpr uint32_t StateCaptured = 0x40; // pressed inside and not yet released
 
+// `state` with its focused and disabled bits taken from `control` as it is now.
+uint32_t WithFocusAndEnabled(uint32_t state, const CControlUI& control);
+
 class CButtonUI : public CLabelUI {
 public:
     // The fade animation's timer and its interval in milliseconds.

@@ -15,11 +15,6 @@ bool Is(const char* name, const char* expected)
     return std::strcmp(name, expected) == 0;
 }
 
-bool IsMouseEvent(uint32_t type)
-{
-    return type >= EventMouseMove && type <= EventScrollWheel;
-}
-
 bool Contains(const CUIRect& rect, const UIPoint& point)
 {
     return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
@@ -181,14 +176,8 @@ CControlUI* CContainerUI::FindControl(FindControlProc visitor, void* data, uint3
 
 void CContainerUI::HandleEvent(UIEvent& event)
 {
-    if (!IsMouseEnabled() && IsMouseEvent(event.type)) {
-        if (m_parent != nullptr) {
-            m_parent->HandleEvent(event);
-        } else {
-            CControlUI::HandleEvent(event);
-        }
+    if (PassOnMouseEventWhileOff(event))
         return;
-    }
     if (event.type == EventSetFocus || event.type == EventKillFocus) {
         m_focused = event.type == EventSetFocus;
         return;

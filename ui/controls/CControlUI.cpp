@@ -453,6 +453,17 @@ void CControlUI::DispatchEvent(UIEvent& event)
     }
 }
 
+bool CControlUI::PassOnMouseEventWhileOff(UIEvent& event)
+{
+    if (IsMouseEnabled() || event.type < EventMouseMove || event.type > EventScrollWheel)
+        return false;
+    if (m_parent)
+        m_parent->HandleEvent(event);
+    else
+        CControlUI::HandleEvent(event);
+    return true;
+}
+
 void CControlUI::HandleEvent(UIEvent& event)
 {
     switch (event.type) {

@@ -189,6 +189,9 @@ protected:
     // Clips `area` by every ancestor's rectangle and hands what is left to the manager; nothing
     // when an ancestor is hidden or nothing is left.
     void InvalidateClipped(CUIRect area);
+    // While this control's mouse is off, its mouse events go to the parent (without one, to the
+    // base handling); true when the event was passed on so.
+    bool PassOnMouseEventWhileOff(UIEvent& event);
 
     CUIManager* m_manager = nullptr;
     CControlUI* m_parent = nullptr;

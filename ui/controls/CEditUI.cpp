@@ -10,12 +10,6 @@
 
 namespace SkinUI {
 
-namespace {
-
-bool IsMouseEvent(uint32_t type) { return type >= EventMouseMove && type <= EventScrollWheel; }
-
-} // namespace
-
 CEditUI::CEditUI()
 {
     m_textPadding = CUIRect(4, 3, 4, 3);
@@ -108,13 +102,8 @@ void CEditUI::OpenNativeWindow()
 
 void CEditUI::HandleEvent(UIEvent& event)
 {
-    if (!IsMouseEnabled() && IsMouseEvent(event.type)) {
-        if (m_parent)
-            m_parent->HandleEvent(event);
-        else
-            CLabelUI::HandleEvent(event);
+    if (PassOnMouseEventWhileOff(event))
         return;
-    }
     switch (event.type) {
     case EventSetCursor:
         if (IsEnabled()) {
@@ -263,14 +252,7 @@ void CEditUI::SetDisabledImage(const char* image) { SetStateImage(m_disabledImag
 
 void CEditUI::PaintStateImage(HDC surface)
 {
-    if (IsFocused())
-        m_editState |= StateFocused;
-    else
-        m_editState &= ~StateFocused;
-    if (IsEnabled())
-        m_editState &= ~StateDisabled;
-    else
-        m_editState |= StateDisabled;
+    m_editState = WithFocusAndEnabled(m_editState, *this);
 
     bool drawn = false;
     if (m_editState & StateDisabled)

@@ -14,8 +14,6 @@ namespace {
 // The height a measuring rectangle leaves to the text: more than any skin gives a control.
 constexpr int32_t kMeasureHeight = 9999;
 
-bool IsMouseEvent(uint32_t type) { return type >= EventMouseMove && type <= EventScrollWheel; }
-
 bool Holds(const CUIRect& rect, UIPoint point)
 {
     return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
@@ -62,13 +60,8 @@ int CTextUI::LinkAt(UIPoint point) const
 
 void CTextUI::HandleEvent(UIEvent& event)
 {
-    if (!IsMouseEnabled() && IsMouseEvent(event.type)) {
-        if (m_parent)
-            m_parent->HandleEvent(event);
-        else
-            CLabelUI::HandleEvent(event);
+    if (PassOnMouseEventWhileOff(event))
         return;
-    }
     switch (event.type) {
     case EventSetCursor:
         if (LinkAt(event.mousePoint) >= 0) {
