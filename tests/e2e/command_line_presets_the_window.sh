@@ -8,23 +8,7 @@ set -uo pipefail
 mkinstaller=$1 stub=$2 demo=$3 artifacts=$4
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-product="收银预设$$"
-key="Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product"
-folder_name="e2e-preset-$$"
-installed="$(e2e_drive_c)/$folder_name/$product"
-start_menu="$(e2e_drive_c)/ProgramData/Microsoft/Windows/Start Menu/Programs/$product"
-work=$(mktemp -d)
-mkdir -p "$artifacts"
-
-cleanup() {
-  [ -n "${E2E_PID:-}" ] && kill -0 "$E2E_PID" 2>/dev/null && kill "$E2E_PID" 2>/dev/null
-  e2e_close_program "$product.exe"
-  e2e_reg_delete "$key"
-  rm -rf "$(e2e_drive_c)/$folder_name" "$start_menu" "$HOME/Desktop/$product.lnk" "$HOME/Desktop/${product}服务器.lnk"
-  rm -rf "$work"
-  e2e_stop_display
-}
-trap cleanup EXIT
+e2e_scenario "收银预设$$" "e2e-preset-$$"
 
 e2e_start_display
 e2e_make_product "$work/product" "$demo" "$product"

@@ -193,3 +193,32 @@ e2e_reg_delete() { wine reg delete "HKLM\\SOFTWARE\\Wow6432Node\\$1" /f >/dev/nu
 
 # The prefix's C: drive as a Linux path.
 e2e_drive_c() { printf '%s/drive_c' "$WINEPREFIX"; }
+
+# e2e_scenario PRODUCT FOLDER_NAME: the names of an installing scenario — product, its uninstall
+# key, the folder below C:\ it installs into (folder_name, installed), its start-menu folder —
+# a scratch folder (work), the artifact folder, and a cleanup at exit that takes away whatever
+# the scenario may have left: the installer, the started programs, the registry entry, the files,
+# the shortcuts and the display. Expects `artifacts` to be set.
+e2e_scenario() {
+  product=$1 folder_name=$2
+  key="Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product"
+  installed="$(e2e_drive_c)/$folder_name/$product"
+  start_menu="$(e2e_drive_c)/ProgramData/Microsoft/Windows/Start Menu/Programs/$product"
+  work=$(mktemp -d)
+  mkdir -p "$artifacts"
+  trap e2e_end_scenario EXIT
+}
+
+e2e_end_scenario() {
+  if [ -n "${E2E_PID:-}" ] && kill -0 "$E2E_PID" 2>/dev/null; then
+    kill "$E2E_PID" 2>/dev/null
+    wine taskkill /F /IM setup.exe >/dev/null 2>&1
+  fi
+  e2e_close_program "$product.exe"
+  e2e_close_program "${product}服务器.exe"
+  e2e_reg_delete "$key"
+  rm -rf "$(e2e_drive_c)/$folder_name" "$(e2e_drive_c)/Program Files (x86)/$product" "$start_menu" \
+    "$HOME/Desktop/$product.lnk" "$HOME/Desktop/${product}服务器.lnk"
+  rm -rf "$work"
+  e2e_stop_display
+}

@@ -9,23 +9,7 @@ set -uo pipefail
 mkinstaller=$1 stub=$2 demo=$3 artifacts=$4 planted=$5
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-product="收银植入$$"
-key="Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product"
-folder_name="e2e-planted-$$"
-start_menu="$(e2e_drive_c)/ProgramData/Microsoft/Windows/Start Menu/Programs/$product"
-work=$(mktemp -d)
-mkdir -p "$artifacts"
-
-cleanup() {
-  [ -n "${E2E_PID:-}" ] && kill -0 "$E2E_PID" 2>/dev/null && wine taskkill /F /IM setup.exe >/dev/null 2>&1
-  e2e_close_program "$product.exe"
-  e2e_close_program "${product}服务器.exe"
-  e2e_reg_delete "$key"
-  rm -rf "$(e2e_drive_c)/$folder_name" "$start_menu" "$HOME/Desktop/$product.lnk" "$HOME/Desktop/${product}服务器.lnk"
-  rm -rf "$work"
-  e2e_stop_display
-}
-trap cleanup EXIT
+e2e_scenario "收银植入$$" "e2e-planted-$$"
 
 e2e_start_display
 e2e_make_product "$work/product" "$demo" "$product"
