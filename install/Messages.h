@@ -23,6 +23,28 @@ inline constexpr char kMsgDamaged[] = "\xB0\xB2\xD7\xB0\xB3\xCC\xD0\xF2\xD2\xD1\
 // "安装失败,请重新选择安装路径" — a chunk could not be decoded or unpacked
 inline constexpr char kMsgInstallFailed[] = "\xB0\xB2\xD7\xB0\xCA\xA7\xB0\xDC,\xC7\xEB\xD6\xD8\xD0\xC2\xD1\xA1\xD4\xF1\xB0\xB2\xD7\xB0\xC2\xB7\xBE\xB6";
 
+// Upgrades and concurrent runs.
+// "所选磁盘空间不足,磁盘可用空间为%dM,安装所需最少空间为%dM" — the same refusal for a package that needs
+// more than 180M; with the free and the needed megabytes
+inline constexpr char kMsgDiskTooSmallFor[] = "\xCB\xF9\xD1\xA1\xB4\xC5\xC5\xCC\xBF\xD5\xBC\xE4\xB2\xBB\xD7\xE3,\xB4\xC5\xC5\xCC\xBF\xC9\xD3\xC3\xBF\xD5\xBC\xE4\xCE\xAA%dM,\xB0\xB2\xD7\xB0\xCB\xF9\xD0\xE8\xD7\xEE\xC9\xD9\xBF\xD5\xBC\xE4\xCE\xAA%dM";
+
+// "%s正被其他程序使用，请关闭该程序后安装" — a file of the installed version is held open by another
+// program; with its path
+inline constexpr char kMsgFileInUse[] = "%s\xD5\xFD\xB1\xBB\xC6\xE4\xCB\xFB\xB3\xCC\xD0\xF2\xCA\xB9\xD3\xC3\xA3\xAC\xC7\xEB\xB9\xD8\xB1\xD5\xB8\xC3\xB3\xCC\xD0\xF2\xBA\xF3\xB0\xB2\xD7\xB0";
+
+// "%s的另一个安装或卸载程序正在运行，请等待其结束后再试" — another installer or uninstaller of the
+// product runs; with productName
+inline constexpr char kMsgAnotherInstaller[] = "%s\xB5\xC4\xC1\xED\xD2\xBB\xB8\xF6\xB0\xB2\xD7\xB0\xBB\xF2\xD0\xB6\xD4\xD8\xB3\xCC\xD0\xF2\xD5\xFD\xD4\xDA\xD4\xCB\xD0\xD0\xA3\xAC\xC7\xEB\xB5\xC8\xB4\xFD\xC6\xE4\xBD\xE1\xCA\xF8\xBA\xF3\xD4\xD9\xCA\xD4";
+
+// The server program itself, as the product folder holds it ("<product>\<server>.exe"), also counts
+// as the running server.
+// Our uninstaller, placed in the product folder, and its registered quiet form.
+inline constexpr char kUninstallerName[] = "Uninstaller.exe";
+inline constexpr char kPayloadUninstallerName[] = "Uninstall.exe";
+inline constexpr char kFmtOurUninstallString[] = "\"%s%s\\%s\"";        // chosen folder, product, ours
+inline constexpr char kFmtQuietUninstallString[] = "\"%s%s\\%s\" /S";   // the same, silent
+inline constexpr char kValueQuietUninstallString[] = "QuietUninstallString";
+
 // Running-program search texts: the product folder's name, a backslash and the client program; and
 // the product folder's name followed by the Java runtime's windowless launcher, which runs the server.
 inline constexpr char kFmtProgramInFolder[] = "%s\\%s.exe";

@@ -224,7 +224,7 @@ private:
     // Decodes the chunk and writes its files as their bytes appear.
     ChunkResult StreamChunk(int32_t index, PackageFile::ChunkReader& reader, std::string& failedPath)
     {
-        RecordUnpacker unpacker(m_units, m_mainPoint);
+        RecordUnpacker unpacker(m_units, m_mainPoint, m_options.listener);
         if (!unpacker.Prepare(m_productFolder)) {
             failedPath = unpacker.FailedPath();
             return ChunkResult::UnpackFailed;
@@ -259,7 +259,7 @@ private:
             if (Cancelled(index))
                 return ChunkResult::Cancelled;
         }
-        const int unpacked = UnpackStream(decoded.get(), size, m_productFolder, m_mainPoint, m_units, &failedPath);
+        const int unpacked = UnpackStream(decoded.get(), size, m_productFolder, m_mainPoint, m_units, &failedPath, m_options.listener);
         return unpacked == kUnpackOk ? ChunkResult::Ok : ChunkResult::UnpackFailed;
     }
 

@@ -2,6 +2,7 @@
 
 #include "package/PackageFile.h"
 #include "package/ProgressSink.h"
+#include "package/WriteListener.h"
 
 #include <cstdint>
 #include <string>
@@ -20,6 +21,7 @@ constexpr uint64_t kDefaultDecodeBudget = 96ull << 20;
 struct ExtractOptions {
     unsigned threads = 0; // decoding threads; 0: one per core
     uint64_t memoryBudget = kDefaultDecodeBudget;
+    WriteListener* listener = nullptr; // told of every folder and file written, from any thread
 };
 
 struct ExtractOutcome {

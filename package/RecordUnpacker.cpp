@@ -6,6 +6,8 @@
 #include "package/PackageTexts.h"
 #include "package/RecordName.h"
 
+#include <zlib.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -94,37 +96,59 @@ bool RecordUnpacker::JoinName(std::string_view name)
     return true;
 }
 
+void RecordUnpacker::BeginListening(std::string_view name, uint64_t wholeSize, uint64_t offset, uint64_t size)
+{
+    if (!m_listener || !m_writing)
+        return;
+    m_name.assign(name);
+    m_wholeSize = wholeSize;
+    m_offset = offset;
+    m_partSize = size;
+    m_crc = static_cast<uint32_t>(::crc32(0L, Z_NULL, 0));
+}
+
 bool RecordUnpacker::Directory(std::string_view name)
 {
     if (!JoinName(name))
         return false;
-    return EnsureDirectory(m_path) || Fail();
+    if (!EnsureDirectory(m_path))
+        return Fail();
+    if (m_listener)
+        m_listener->FolderMade(name);
+    return true;
 }
 
-bool RecordUnpacker::BeginFile(std::string_view name, uint32_t)
+bool RecordUnpacker::BeginFile(std::string_view name, uint32_t size)
 {
     if (!JoinName(name))
         return false;
     m_writing = m_mainPoint || !IsServerFileName(name);
     if (m_writing && !m_file.Create(m_path))
         return Fail();
+    BeginListening(name, size, 0, size);
     return true;
 }
 
-bool RecordUnpacker::BeginFilePart(std::string_view name, uint32_t wholeSize, uint32_t offset, uint32_t)
+bool RecordUnpacker::BeginFilePart(std::string_view name, uint32_t wholeSize, uint32_t offset, uint32_t size)
 {
     if (!JoinName(name))
         return false;
     m_writing = m_mainPoint || !IsServerFileName(name);
     if (m_writing && !m_file.OpenPart(m_path, wholeSize, offset))
         return Fail();
+    BeginListening(name, wholeSize, offset, size);
     return true;
 }
 
 bool RecordUnpacker::FileData(const uint8_t* data, size_t count)
 {
-    if (!m_writing || m_file.Write(data, count))
+    if (!m_writing)
         return true;
+    if (m_file.Write(data, count)) {
+        if (m_listener)
+            m_crc = static_cast<uint32_t>(::crc32_z(m_crc, data, count));
+        return true;
+    }
     // A file cut short (a full disk) is removed rather than left behind as a broken program.
     m_file.Close();
     files::RemoveFile(m_path);
@@ -139,6 +163,8 @@ bool RecordUnpacker::EndFile(uint64_t streamPosition)
         std::printf(kLineWriteFailed, m_path);
         return Fail();
     }
+    if (m_writing && m_listener)
+        m_listener->FileWritten(m_name, m_wholeSize, m_offset, m_partSize, m_crc);
     m_writing = false;
     m_progress.Advance(static_cast<int32_t>(streamPosition - m_lastReported));
     m_lastReported = streamPosition;
@@ -162,9 +188,9 @@ int RecordUnpacker::Conclude(WalkState state, int strayType)
 }
 
 int UnpackStream(const uint8_t* stream, size_t length, const char* basePath, bool mainPoint, ProgressSink& progress,
-                 std::string* failedPath)
+                 std::string* failedPath, WriteListener* listener)
 {
-    RecordUnpacker unpacker(progress, mainPoint);
+    RecordUnpacker unpacker(progress, mainPoint, listener);
     int result = kUnpackFailed;
     if (unpacker.Prepare(basePath)) {
         RecordWalker walker(length, unpacker);

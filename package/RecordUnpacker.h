@@ -4,6 +4,7 @@
 #include "package/ProgressSink.h"
 #include "package/RecordFormat.h"
 #include "package/RecordWalker.h"
+#include "package/WriteListener.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +30,10 @@ namespace package {
 // the walker that drives this handler. Writes the diagnostic lines to standard output.
 class RecordUnpacker final : public RecordHandler {
 public:
-    RecordUnpacker(ProgressSink& progress, bool mainPoint) : m_progress(progress), m_mainPoint(mainPoint) {}
+    RecordUnpacker(ProgressSink& progress, bool mainPoint, WriteListener* listener = nullptr)
+        : m_progress(progress), m_mainPoint(mainPoint), m_listener(listener)
+    {
+    }
 
     // Creates every missing folder along the base path; false when one cannot be created, or
     // when the product folder is a link (it would send every file elsewhere).
@@ -50,6 +54,8 @@ public:
 private:
     bool JoinName(std::string_view name);
     bool Fail();
+    void BeginListening(std::string_view name, uint64_t wholeSize, uint64_t offset, uint64_t size);
+
 
     ProgressSink& m_progress;
     const bool m_mainPoint;
@@ -59,10 +65,17 @@ private:
     bool m_writing = false;  // the current file record is being written (not skipped)
     uint64_t m_lastReported = 0;
     std::string m_failedPath;
+    WriteListener* const m_listener;
+    // The file being written, for the listener: its record name, sizes and the CRC-32 so far.
+    std::string m_name;
+    uint64_t m_wholeSize = 0;
+    uint64_t m_offset = 0;
+    uint64_t m_partSize = 0;
+    uint32_t m_crc = 0;
 };
 
 // The whole stream in memory, progress to `progress`; the failed path (if any) in `failedPath`.
 int UnpackStream(const uint8_t* stream, size_t length, const char* basePath, bool mainPoint, ProgressSink& progress,
-                 std::string* failedPath = nullptr);
+                 std::string* failedPath = nullptr, WriteListener* listener = nullptr);
 
 } // namespace package
