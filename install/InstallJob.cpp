@@ -1,7 +1,11 @@
 #include "InstallJob.h"
 
 #include "common/TextEncoding.h"
+#include "common/FolderTree.h"
+#include "common/OutputFile.h"
 #include "install/Messages.h"
+#include "install/RecordCollector.h"
+#include "install/StagedInstall.h"
 #include "install/ProgressBar.h"
 #include "install/Registration.h"
 #include "package/ChunkExtractor.h"
@@ -34,10 +38,13 @@ InstallOutcome EndWithMessage(PackageInfo& info, InstallPlatform& platform, cons
 
 // Decodes and unpacks every chunk, several at a time (see package::ExtractChunks), with progress
 // to the window's bar.
-int ExtractChunks(const package::PackageFile& package, const char* productFolder, bool mainPoint)
+int ExtractChunks(const package::PackageFile& package, const char* productFolder, bool mainPoint,
+                  package::WriteListener& listener)
 {
     package::ProgressBarSink progress(g_progressBar);
-    return package::ExtractChunks(package, productFolder, mainPoint, progress).code;
+    package::ExtractOptions options;
+    options.listener = &listener;
+    return package::ExtractChunks(package, productFolder, mainPoint, progress, options).code;
 }
 
 } // namespace
@@ -64,20 +71,69 @@ int32_t FreeMegabytes(uint64_t freeBytes)
 }
 
 int RunningPrograms(const std::vector<std::vector<std::string>>& processModules, const char* clientText,
-                    const char* serverText)
+                    const std::vector<std::string>& serverTexts)
 {
     int server = 0;
     int client = 0;
     for (const std::vector<std::string>& modules : processModules) {
         const size_t examined = std::min(modules.size(), kModulesExamined);
         for (size_t i = 0; i < examined; ++i) {
-            if (std::strstr(modules[i].c_str(), serverText))
+            const bool isServer = std::any_of(serverTexts.begin(), serverTexts.end(), [&](const std::string& text) {
+                return std::strstr(modules[i].c_str(), text.c_str()) != nullptr;
+            });
+            if (isServer)
                 server = kServerRunning;
             else if (std::strstr(modules[i].c_str(), clientText))
                 client = kClientRunning;
         }
     }
     return server + client;
+}
+
+InstallOutcome CheckRunningPrograms(const PackageInfo& info, InstallPlatform& platform, std::string& message)
+{
+    char clientText[1024];
+    char launcherText[1024];
+    char serverProgramText[1024];
+    std::snprintf(clientText, sizeof clientText, messages::kFmtProgramInFolder, info.productName.c_str(),
+                  info.clientName.c_str());
+    std::snprintf(launcherText, sizeof launcherText, messages::kFmtProgramInFolder, info.productName.c_str(),
+                  messages::kJavaLauncher);
+    // The server program itself, as started from the product folder, counts as the server too:
+    // it holds its own file open, so an upgrade could not replace it.
+    std::snprintf(serverProgramText, sizeof serverProgramText, messages::kFmtProgramInFolder,
+                  info.productName.c_str(), info.serverName.c_str());
+    std::vector<std::string> serverTexts { launcherText };
+    if (!info.serverName.empty())
+        serverTexts.emplace_back(serverProgramText);
+    const int running = RunningPrograms(platform.ProcessModuleNames(), clientText, serverTexts);
+    char text[512];
+    switch (running) {
+    case kServerRunning:
+        std::snprintf(text, sizeof text, messages::kMsgServerRunning, info.productName.c_str());
+        message = text;
+        return InstallOutcome::ServerRunning;
+    case kClientRunning:
+        std::snprintf(text, sizeof text, messages::kMsgClientRunning, info.clientName.c_str(), info.clientName.c_str());
+        message = text;
+        return InstallOutcome::ClientRunning;
+    case kServerRunning + kClientRunning:
+        std::snprintf(text, sizeof text, messages::kMsgBothRunning, info.productName.c_str(), info.clientName.c_str());
+        message = text;
+        return InstallOutcome::BothRunning;
+    default:
+        message.clear();
+        return InstallOutcome::Installed;
+    }
+}
+
+int32_t NeededMegabytes(int64_t totalUnpacked)
+{
+    // The record, our uninstaller and the file system's own blocks take a little beyond the
+    // product's bytes: one megabyte in 64 and one more.
+    const int64_t megabytes = (std::max<int64_t>(totalUnpacked, 0) + (1 << 20) - 1) >> 20;
+    const int64_t needed = megabytes + megabytes / 64 + 1;
+    return static_cast<int32_t>(std::max<int64_t>(kMinFreeMegabytes, needed));
 }
 
 bool PayloadMatchesSums(const PackageInfo& info, InstallPlatform& platform, const package::PackageFile& package)
@@ -130,67 +186,176 @@ bool PayloadMatchesSums(const PackageInfo& info, InstallPlatform& platform, cons
     return true;
 }
 
+namespace {
+
+// The chosen folder's product folder with a trailing backslash, as the unpacker and the
+// registration steps take it.
+std::string WithBackslash(const std::string& folder) { return folder + "\\"; }
+
+// The files the installation adds itself, after the package's: our uninstaller.
+bool AddUninstaller(InstallPlatform& platform, const std::string& staging, InstallRecord& record)
+{
+    const std::string path = WithBackslash(staging) + messages::kUninstallerName;
+    std::string bytes;
+    if (!platform.PlaceUninstaller(path.c_str()) || !files::ReadSmallFile(path.c_str(), bytes, 256u << 20))
+        return false;
+    record.files.push_back({ messages::kUninstallerName, bytes.size(), package::Crc32(
+                                                                          reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                                          bytes.size()) });
+    return true;
+}
+
+InstallRecord RecordOf(const PackageInfo& info, InstallPlatform& platform, int32_t postInstallFlags)
+{
+    InstallRecord record;
+    record.product = info.productName;
+    record.client = info.clientName;
+    record.server = info.serverName;
+    record.version = info.version;
+    record.mainPoint = info.mainPoint;
+    record.entryKey = info.uninstallKey;
+    record.shortcuts = PlannedShortcuts(info, platform, postInstallFlags, record.startMenu);
+    return record;
+}
+
+// Whatever ends the job, the product is given back for the next installer or uninstaller.
+class ProductClaim {
+public:
+    ProductClaim(InstallPlatform& platform, const std::string& product) : m_platform(platform)
+    {
+        m_held = platform.ClaimProduct(product);
+    }
+    ~ProductClaim() { Release(); }
+    void Release()
+    {
+        if (m_held)
+            m_platform.ReleaseProduct();
+        m_held = false;
+    }
+    ProductClaim(const ProductClaim&) = delete;
+    ProductClaim& operator=(const ProductClaim&) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    InstallPlatform& m_platform;
+    bool m_held = false;
+};
+
+} // namespace
+
 InstallOutcome RunInstallJob(PackageInfo& info, InstallPlatform& platform)
 {
-    char clientText[1024];
-    char serverText[1024];
-    std::snprintf(clientText, sizeof clientText, messages::kFmtProgramInFolder, info.productName.c_str(),
-                  info.clientName.c_str());
-    std::snprintf(serverText, sizeof serverText, messages::kFmtProgramInFolder, info.productName.c_str(),
-                  messages::kJavaLauncher);
-    const int running = RunningPrograms(platform.ProcessModuleNames(), clientText, serverText);
-    if (running != 0) {
-        char message[512];
-        if (running == kServerRunning) {
-            std::snprintf(message, sizeof message, messages::kMsgServerRunning, info.productName.c_str());
-            return EndWithMessage(info, platform, message, InstallOutcome::ServerRunning);
-        }
-        if (running == kClientRunning) {
-            std::snprintf(message, sizeof message, messages::kMsgClientRunning, info.clientName.c_str(),
-                          info.clientName.c_str());
-            return EndWithMessage(info, platform, message, InstallOutcome::ClientRunning);
-        }
-        std::snprintf(message, sizeof message, messages::kMsgBothRunning, info.productName.c_str(),
-                      info.clientName.c_str());
-        return EndWithMessage(info, platform, message, InstallOutcome::BothRunning);
+    // A second installer (or the uninstaller) of the same product at the same time would write
+    // over the files of this one and clean up what it finished.
+    ProductClaim claim(platform, info.productName);
+    // The claim ends before a refusal is shown: the box may stay open while the user starts again.
+    const auto refuse = [&](const char* text, InstallOutcome outcome) {
+        claim.Release();
+        return EndWithMessage(info, platform, text, outcome);
+    };
+    if (!claim.Held()) {
+        char message[1024];
+        std::snprintf(message, sizeof message, messages::kMsgAnotherInstaller, info.productName.c_str());
+        return refuse(message, InstallOutcome::Busy);
     }
 
+    std::string runningMessage;
+    const InstallOutcome running = CheckRunningPrograms(info, platform, runningMessage);
+    if (running != InstallOutcome::Installed)
+        return refuse(runningMessage.c_str(), running);
+
+    // A package whose texts could not be read has no product name: its files would land straight
+    // in the chosen folder, so it counts as damaged like one whose chunks cannot be found. An
+    // earlier run that was cut short is mended first: its staging folder holds space and its
+    // previous folder may be the only whole version there is.
+    const ProductFolders folders = ProductFolders::For(info.installFolder, info.productName);
+    const NoteFunction note = [&platform](const std::string& line) { platform.Note(line); };
+    if (!info.productName.empty() && !RecoverInterruptedRun(folders, note))
+        return refuse(messages::kMsgInstallFailed, InstallOutcome::Failed);
+
     // A root that cannot be asked about, or a query that fails, counts as a disk with no room: the
-    // user then sees the refusal instead of a failure halfway through.
+    // user then sees the refusal instead of a failure halfway through. What the package needs is
+    // known once it is opened; a package that cannot be opened needs the Parts' 180M.
     std::string root;
     uint64_t freeBytes = 0;
     if (!VolumeRoot(info.installFolder, root) || !platform.FreeBytes(root.c_str(), freeBytes))
         freeBytes = 0;
-    const int32_t freeMegabytes = FreeMegabytes(freeBytes);
-    if (freeMegabytes < kMinFreeMegabytes) {
-        char message[1024];
-        std::snprintf(message, sizeof message, messages::kMsgDiskTooSmall, freeMegabytes);
-        return EndWithMessage(info, platform, message, InstallOutcome::DiskTooSmall);
-    }
-
-    // A package whose texts could not be read has no product name: its files would land straight
-    // in the chosen folder, so it counts as damaged like one whose chunks cannot be found.
     std::unique_ptr<package::PackageFile> package = platform.OpenPackage();
     const int32_t totalUnpacked = package ? package->Locator().totalUnpacked : 0;
+    const int32_t freeMegabytes = FreeMegabytes(freeBytes);
+    const int32_t neededMegabytes = NeededMegabytes(totalUnpacked);
+    if (freeMegabytes < neededMegabytes) {
+        char message[1024];
+        if (neededMegabytes == kMinFreeMegabytes)
+            std::snprintf(message, sizeof message, messages::kMsgDiskTooSmall, freeMegabytes);
+        else
+            std::snprintf(message, sizeof message, messages::kMsgDiskTooSmallFor, freeMegabytes, neededMegabytes);
+        platform.Note("needs " + std::to_string(neededMegabytes) + " MB, " + std::to_string(freeMegabytes) +
+                      " MB free");
+        return refuse(message, InstallOutcome::DiskTooSmall);
+    }
+
     const int32_t postInstallFlags = package ? package->Locator().postInstallFlags : 0;
     if (!package || info.productName.empty() || totalUnpacked < 0 || totalUnpacked > kMaxTotalUnpacked ||
         !PayloadMatchesSums(info, platform, *package))
-        return EndWithMessage(info, platform, messages::kMsgDamaged, InstallOutcome::Damaged);
+        return refuse(messages::kMsgDamaged, InstallOutcome::Damaged);
 
-    char productFolder[2048];
-    std::snprintf(productFolder, sizeof productFolder, messages::kFmtProductFolder, info.installFolder.c_str(),
-                  info.productName.c_str());
+    // Something that is not a folder where the product folder belongs cannot be swapped for one.
+    const files::PathKind productKind = files::PathKindOf(folders.product.c_str());
+    if (productKind != files::PathKind::Missing && productKind != files::PathKind::Directory) {
+        platform.Note(folders.product + " is not a folder");
+        return refuse(messages::kMsgInstallFailed, InstallOutcome::Failed);
+    }
+    // An upgrade that could not replace a file would fail after the unpacking: the file is looked
+    // for first, while nothing has changed.
+    if (productKind == files::PathKind::Directory) {
+        const std::string held = FirstHeldFile(folders.product);
+        if (!held.empty()) {
+            const std::string path = WithBackslash(folders.product) + held;
+            platform.Note("held open by another program: " + path);
+            char message[2048];
+            std::snprintf(message, sizeof message, messages::kMsgFileInUse, path.c_str());
+            return refuse(message, InstallOutcome::FileInUse);
+        }
+    }
+
     const bool mainPoint = info.mainPoint;
     if (g_progressBar)
         g_progressBar->BeginProgress(totalUnpacked * 3);
 
-    const int result = ExtractChunks(*package, productFolder, mainPoint);
+    RecordCollector collector;
+    const std::string staging = WithBackslash(folders.staging);
+    const int result = ExtractChunks(*package, staging.c_str(), mainPoint, collector);
     package.reset();
-    if (result != kExtractOk)
-        return EndWithMessage(info, platform, messages::kMsgInstallFailed,
+    InstallRecord record = RecordOf(info, platform, postInstallFlags);
+    const bool staged = result == kExtractOk && collector.Fill(record) &&
+                        AddUninstaller(platform, folders.staging, record) &&
+                        WriteInstallRecord(folders.staging, record);
+    if (!staged) {
+        // Nothing of a failed run stays: the earlier version, if any, is untouched.
+        files::RemoveTree(folders.staging.c_str());
+        if (result == kExtractOk)
+            platform.Note("cannot write the uninstaller or the install record in " + folders.staging);
+        return refuse(messages::kMsgInstallFailed,
                               result == kExtractDecodeFailed ? InstallOutcome::Undecodable : InstallOutcome::Failed);
+    }
 
-    FinishInstall(info, platform, postInstallFlags, productFolder);
+    std::string failedPath;
+    const SwapResult swap = SwapInStaging(folders, failedPath);
+    if (swap != SwapResult::Swapped) {
+        files::RemoveTree(folders.staging.c_str());
+        platform.Note("cannot rename " + failedPath);
+        if (swap == SwapResult::ProductFolderBusy) {
+            char message[2048];
+            std::snprintf(message, sizeof message, messages::kMsgFileInUse, failedPath.c_str());
+            return refuse(message, InstallOutcome::FileInUse);
+        }
+        return refuse(messages::kMsgInstallFailed, InstallOutcome::Failed);
+    }
+    FinishSwap(folders, note);
+
+    const std::string productFolder = WithBackslash(folders.product);
+    FinishInstall(info, platform, postInstallFlags, productFolder.c_str());
     info.installing = false;
     platform.EndProcess(0);
     return InstallOutcome::Installed;

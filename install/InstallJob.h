@@ -19,6 +19,8 @@ enum class InstallOutcome {
     Damaged,
     Failed,
     Undecodable,
+    FileInUse, // a file of the installed version is held open by another program: nothing changed
+    Busy,      // another installer or uninstaller of the product runs: nothing changed
 };
 
 // The extraction's result codes: 0 success, 1 a chunk failed to unpack, 2 a chunk failed to decode.
@@ -48,7 +50,15 @@ int32_t FreeMegabytes(uint64_t freeBytes);
 // a sum that does not match, or sums that are themselves damaged. A package without sums passes.
 bool PayloadMatchesSums(const PackageInfo& info, InstallPlatform& platform, const package::PackageFile& package);
 
-// Which programs run: 1 the server (a module path containing the server text), 2 the client, 3
-// both. Each module counts once, the server test first.
+// Which programs run: 1 the server (a module path containing one of the server texts), 2 the
+// client, 3 both. Each module counts once, the server tests first.
 int RunningPrograms(const std::vector<std::vector<std::string>>& processModules, const char* clientText,
-                    const char* serverText);
+                    const std::vector<std::string>& serverTexts);
+
+// The running-program check of the installer and the uninstaller: 0 when neither the client nor
+// the server runs, else the message that says which does (GBK), with its outcome.
+InstallOutcome CheckRunningPrograms(const PackageInfo& info, InstallPlatform& platform, std::string& message);
+
+// Megabytes of free space the installation needs: the Parts' 180, or what the package unpacks to
+// (the new version is staged beside the earlier one) and a margin, whichever is more.
+int32_t NeededMegabytes(int64_t totalUnpacked);

@@ -51,6 +51,13 @@ public:
     virtual void ShowMessage(const char* text, const char* caption) = 0;
     // Ends the whole process. A test platform records the code and returns.
     virtual void EndProcess(int exitCode) = 0;
+    // Claims the product for this run, so that no other installer or uninstaller of it works at
+    // the same time: false when another process holds it. The claim ends with the platform object
+    // or at ReleaseProduct.
+    virtual bool ClaimProduct(const std::string& productName) = 0;
+    virtual void ReleaseProduct() = 0;
+    // Writes our uninstaller (this program without its package) to `path`; false when it could not.
+    virtual bool PlaceUninstaller(const char* path) = 0;
 
     // --- registration ---
     // The folder's path, or empty when it cannot be looked up.
@@ -68,6 +75,11 @@ public:
     virtual bool WriteUninstallEntry(const char* key, const std::vector<RegistryValue>& values) = 0;
     // The "InstallLocation" text of the key in that same view; empty when there is none.
     virtual std::string ReadInstallLocation(const char* key) = 0;
+    // Removes the key in that same view with its values; false when it is still there.
+    virtual bool DeleteUninstallEntry(const char* key) = 0;
+    // Once this process has ended, removes our uninstaller from `folder` (no trailing backslash)
+    // and then the folder if that is empty by then: a running program cannot remove its own file.
+    virtual void RemoveUninstallerLater(const char* folder) = 0;
     // Bytes of all files below the folder (0 when it cannot be read).
     virtual uint64_t TreeBytes(const char* folder) = 0;
     // Today's local date as YYYYMMDD.

@@ -24,7 +24,8 @@ std::unique_ptr<package::PackageFile> LoggingInstallPlatform::OpenPackage()
     return package;
 }
 
-void LoggingInstallPlatform::Note(const std::string& line) { m_log.Line(line); }
+// Notes name folders and files in the ANSI code page.
+void LoggingInstallPlatform::Note(const std::string& line) { m_log.AnsiLine("", line); }
 
 void LoggingInstallPlatform::ShowMessage(const char* text, const char* caption)
 {

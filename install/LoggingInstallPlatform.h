@@ -42,6 +42,9 @@ public:
     void Note(const std::string& line) override;
     void ShowMessage(const char* text, const char* caption) override;
     void EndProcess(int exitCode) override;
+    bool ClaimProduct(const std::string& productName) override { return m_inner.ClaimProduct(productName); }
+    void ReleaseProduct() override { m_inner.ReleaseProduct(); }
+    bool PlaceUninstaller(const char* path) override { return m_inner.PlaceUninstaller(path); }
 
     std::string FolderPath(SpecialFolder which) override { return m_inner.FolderPath(which); }
     void BeginShellObjects() override { m_inner.BeginShellObjects(); }
@@ -51,6 +54,8 @@ public:
     void CreateFolder(const char* path) override { m_inner.CreateFolder(path); }
     bool WriteUninstallEntry(const char* key, const std::vector<RegistryValue>& values) override;
     std::string ReadInstallLocation(const char* key) override { return m_inner.ReadInstallLocation(key); }
+    bool DeleteUninstallEntry(const char* key) override { return m_inner.DeleteUninstallEntry(key); }
+    void RemoveUninstallerLater(const char* folder) override { m_inner.RemoveUninstallerLater(folder); }
     uint64_t TreeBytes(const char* folder) override { return m_inner.TreeBytes(folder); }
     std::string Today() override { return m_inner.Today(); }
     void OpenProgram(const char* path, const char* workingDirectory, ShowState show) override;

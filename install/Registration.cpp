@@ -1,5 +1,6 @@
 #include "Registration.h"
 
+#include "common/OutputFile.h"
 #include "install/Messages.h"
 #include "package/PackageLayout.h"
 
@@ -87,9 +88,18 @@ void WriteUninstallEntry(const PackageInfo& info, InstallPlatform& platform, con
     // point, which has no server program.
     char displayIcon[2048];
     char uninstallString[2048];
+    char quietUninstallString[2048];
     Format(displayIcon, messages::kFmtDisplayIcon, info.installFolder.c_str(), info.productName.c_str(),
            info.mainPoint ? info.serverName.c_str() : info.clientName.c_str());
+    // The vendor's own uninstaller may do product work (stop a service, back up data), so it stays
+    // the one the Programs list runs when the payload brings it.
     Format(uninstallString, messages::kFmtUninstallString, info.installFolder.c_str(), info.productName.c_str());
+    if (files::PathKindOf(uninstallString) != files::PathKind::File) {
+        Format(uninstallString, messages::kFmtOurUninstallString, info.installFolder.c_str(), info.productName.c_str(),
+               messages::kUninstallerName);
+    }
+    Format(quietUninstallString, messages::kFmtQuietUninstallString, info.installFolder.c_str(),
+           info.productName.c_str(), messages::kUninstallerName);
     const std::string version = info.version.empty() ? std::string(messages::kDisplayVersion) : info.version;
     // Whole KiB, rounded up, held in a DWORD.
     const uint64_t kibibytes = (platform.TreeBytes(productFolder) + 1023) / 1024;
@@ -108,5 +118,34 @@ void WriteUninstallEntry(const PackageInfo& info, InstallPlatform& platform, con
                                      RegistryValue::Number(messages::kValueNoModify, 1),
                                      RegistryValue::Number(messages::kValueNoRepair, 1),
                                      RegistryValue::Text(messages::kValueUrlInfoAbout, info.url),
+                                     RegistryValue::Text(messages::kValueQuietUninstallString, quietUninstallString),
                                  });
+}
+
+std::vector<std::string> PlannedShortcuts(const PackageInfo& info, InstallPlatform& platform, int32_t postInstallFlags,
+                                          std::string& startMenu)
+{
+    // The same names and folders as FinishInstall, which makes them.
+    std::vector<std::string> shortcuts;
+    auto add = [&](const std::string& folder, const std::string& program) {
+        char fileName[1024];
+        char linkPath[260];
+        if (!folder.empty() && Format(fileName, messages::kFmtShortcutName, program.c_str()) &&
+            Format(linkPath, messages::kFmtInFolder, folder.c_str(), fileName))
+            shortcuts.push_back(linkPath);
+    };
+    const std::string desktop = platform.FolderPath(SpecialFolder::Desktop);
+    if (info.mainPoint && (postInstallFlags & package::kFlagServerDesktopShortcut))
+        add(desktop, info.serverName);
+    add(desktop, info.clientName);
+    startMenu.clear();
+    const std::string programs = platform.FolderPath(SpecialFolder::CommonPrograms);
+    char folder[1024] = {};
+    if (!programs.empty() && Format(folder, messages::kFmtInFolder, programs.c_str(), info.productName.c_str())) {
+        startMenu = folder;
+        if (info.mainPoint)
+            add(startMenu, info.serverName);
+        add(startMenu, info.clientName);
+    }
+    return shortcuts;
 }

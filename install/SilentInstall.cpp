@@ -19,6 +19,8 @@ const char* OutcomeName(InstallOutcome outcome)
     case InstallOutcome::Damaged: return "damaged installer";
     case InstallOutcome::Undecodable: return "damaged installer (a chunk does not decode)";
     case InstallOutcome::Failed: return "files or folders could not be written";
+    case InstallOutcome::FileInUse: return "a file of the installed version is in use";
+    case InstallOutcome::Busy: return "another installer or uninstaller of the product is running";
     }
     return "unknown";
 }
@@ -36,6 +38,8 @@ int ExitCodeFor(InstallOutcome outcome)
     case InstallOutcome::Damaged:
     case InstallOutcome::Undecodable: return kExitDamaged;
     case InstallOutcome::Failed: return kExitNotWritten;
+    case InstallOutcome::FileInUse: return kExitFileInUse;
+    case InstallOutcome::Busy: return kExitBusy;
     }
     return kExitNotWritten;
 }

@@ -27,6 +27,7 @@ constexpr int kUninstallProgramRunning = 3;
 constexpr int kUninstallLeftovers = 5;
 constexpr int kUninstallBusy = 7;
 constexpr int kUninstallNoRecord = 8;
+constexpr int kUninstallCancelled = 9; // the window's user said no
 
 int UninstallExitCode(UninstallOutcome outcome);
 

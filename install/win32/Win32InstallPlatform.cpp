@@ -1,6 +1,10 @@
 #include "Win32InstallPlatform.h"
 
 #include "common/FileSystem.h"
+#include "common/FolderTree.h"
+#include "common/OutputFile.h"
+#include "install/Messages.h"
+#include "install/UninstallerImage.h"
 #include "package/PackageIntegrity.h"
 #include "package/PackageReader.h"
 
@@ -129,6 +133,51 @@ void Win32InstallPlatform::ShowMessage(const char* text, const char* caption)
 
 void Win32InstallPlatform::EndProcess(int exitCode) { ::ExitProcess(static_cast<UINT>(exitCode)); }
 
+Win32InstallPlatform::~Win32InstallPlatform() { ReleaseProduct(); }
+
+bool Win32InstallPlatform::ClaimProduct(const std::string& productName)
+{
+    ReleaseProduct();
+    // One name per product, the same for every session of the machine (an administrator may run
+    // an installer over remote desktop while a fleet tool runs another), spelled in hex so that no
+    // code page enters it.
+    std::string name = "PosInstaller-";
+    static const char kHex[] = "0123456789abcdef";
+    for (unsigned char c : productName) {
+        name += kHex[c >> 4];
+        name += kHex[c & 15];
+    }
+    HANDLE mutex = ::CreateMutexA(nullptr, FALSE, ("Global\\" + name).c_str());
+    if (!mutex)
+        mutex = ::CreateMutexA(nullptr, FALSE, ("Local\\" + name).c_str());
+    if (!mutex)
+        return true; // no claim can be made at all: do not refuse the installation for that
+    // The name stays taken while any process holds a handle to it.
+    if (::GetLastError() == ERROR_ALREADY_EXISTS) {
+        ::CloseHandle(mutex);
+        return false;
+    }
+    m_productClaim = mutex;
+    return true;
+}
+
+void Win32InstallPlatform::ReleaseProduct()
+{
+    if (m_productClaim)
+        ::CloseHandle(static_cast<HANDLE>(m_productClaim));
+    m_productClaim = nullptr;
+}
+
+bool Win32InstallPlatform::PlaceUninstaller(const char* path)
+{
+    files::ScopedFile own = files::OpenAnsi(files::OwnExecutablePath().c_str(), "rb");
+    std::vector<uint8_t> installer;
+    std::vector<uint8_t> uninstaller;
+    if (!own || !files::ReadAll(own.get(), installer) || !UninstallerImage(installer, uninstaller))
+        return false;
+    return files::ReplaceFileWith(path, std::string(uninstaller.begin(), uninstaller.end()));
+}
+
 std::string Win32InstallPlatform::FolderPath(SpecialFolder which)
 {
     int csidl = CSIDL_DESKTOPDIRECTORY;
@@ -213,6 +262,52 @@ std::string Win32InstallPlatform::ReadInstallLocation(const char* key)
     if (result != ERROR_SUCCESS || size == 0 || (type != REG_SZ && type != REG_EXPAND_SZ))
         return {};
     return std::string(folder);
+}
+
+bool Win32InstallPlatform::DeleteUninstallEntry(const char* key)
+{
+    const LONG result = ::RegDeleteKeyExA(HKEY_LOCAL_MACHINE, key, KEY_WOW64_32KEY, 0);
+    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+}
+
+void Win32InstallPlatform::RemoveUninstallerLater(const char* folder)
+{
+    char temporary[MAX_PATH] = {};
+    const DWORD length = ::GetTempPathA(MAX_PATH, temporary);
+    if (length == 0 || length >= MAX_PATH - 40)
+        return;
+    const DWORD processId = ::GetCurrentProcessId();
+    const std::string copy = std::string(temporary) + "pos-uninstall-" + std::to_string(processId) + ".exe";
+    if (!::CopyFileA(files::OwnExecutablePath().c_str(), copy.c_str(), FALSE))
+        return;
+    std::string commandLine = "\"" + copy + "\" /CLEANUP=" + std::to_string(processId) + " /D=" + folder;
+    STARTUPINFOA startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process {};
+    if (::CreateProcessA(copy.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW | DETACHED_PROCESS,
+                         nullptr, temporary, &startup, &process)) {
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+    } else {
+        ::DeleteFileA(copy.c_str());
+    }
+}
+
+void RemoveUninstallerAfter(unsigned long processId, const std::string& folder)
+{
+    constexpr DWORD kWaitForUninstaller = 60000;
+    ScopedHandle uninstaller(::OpenProcess(SYNCHRONIZE, FALSE, processId));
+    if (uninstaller.IsValid())
+        ::WaitForSingleObject(uninstaller.get(), kWaitForUninstaller);
+    const std::string program = folder + "\\" + messages::kUninstallerName;
+    // The system may hold the ended program's file for a moment longer.
+    for (int attempt = 0; attempt < 50 && files::PathKindOf(program.c_str()) != files::PathKind::Missing; ++attempt) {
+        if (::DeleteFileA(program.c_str()))
+            break;
+        ::Sleep(100);
+    }
+    ::RemoveDirectoryA(folder.c_str());
+    ::MoveFileExA(files::OwnExecutablePath().c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
 uint64_t Win32InstallPlatform::TreeBytes(const char* folder)

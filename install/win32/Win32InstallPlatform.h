@@ -12,7 +12,7 @@ public:
     Win32InstallPlatform() = default;
     // Reads the package from `packagePath` instead of the program's own executable (tools, tests).
     explicit Win32InstallPlatform(std::string packagePath) : m_packagePath(std::move(packagePath)) {}
-    virtual ~Win32InstallPlatform() = default;
+    virtual ~Win32InstallPlatform();
 
     std::vector<std::vector<std::string>> ProcessModuleNames() override;
     bool FreeBytes(const char* root, uint64_t& freeBytes) override;
@@ -20,6 +20,9 @@ public:
     package::IntegrityState LoadIntegrity(package::IntegrityRecord& record) override;
     void ShowMessage(const char* text, const char* caption) override;
     void EndProcess(int exitCode) override;
+    bool ClaimProduct(const std::string& productName) override;
+    void ReleaseProduct() override;
+    bool PlaceUninstaller(const char* path) override;
 
     std::string FolderPath(SpecialFolder which) override;
     void BeginShellObjects() override;
@@ -29,6 +32,8 @@ public:
     void CreateFolder(const char* path) override;
     bool WriteUninstallEntry(const char* key, const std::vector<RegistryValue>& values) override;
     std::string ReadInstallLocation(const char* key) override;
+    bool DeleteUninstallEntry(const char* key) override;
+    void RemoveUninstallerLater(const char* folder) override;
     uint64_t TreeBytes(const char* folder) override;
     std::string Today() override;
     void OpenProgram(const char* path, const char* workingDirectory, ShowState show) override;
@@ -37,4 +42,10 @@ public:
 private:
     std::string m_packagePath;
     bool m_comStarted = false;
+    void* m_productClaim = nullptr; // the named mutex that marks the product as being worked on
 };
+
+// The uninstaller's last step, run from a copy of the program in the temporary folder: waits for
+// the uninstaller process `processId` to end, removes our uninstaller from `folder` and the folder
+// when it is empty, and has its own copy removed when the system next starts.
+void RemoveUninstallerAfter(unsigned long processId, const std::string& folder);

@@ -26,7 +26,9 @@ e2e_wait_exit 120
 
 [ -d "$installed" ] || e2e_fail "nothing installed in $installed"
 (cd "$work/product" && find . -type f | sort) | grep -v -e '服务器\.' -e 'RkServer_' > "$work/expected.txt"
-(cd "$installed" && find . -type f | sort) > "$work/installed.txt"
+# Beside the product's files: the installer's record and our uninstaller.
+[ -f "$installed/install-record.txt" ] && [ -f "$installed/Uninstaller.exe" ] || e2e_fail "no install record or uninstaller"
+(cd "$installed" && find . -type f ! -name install-record.txt ! -name Uninstaller.exe | sort) > "$work/installed.txt"
 diff "$work/expected.txt" "$work/installed.txt" || e2e_fail "installed files differ from the secondary point's share"
 [ "$(e2e_reg_value "$key" InstallLocation)" = "C:\\$folder_name\\" ] || e2e_fail "InstallLocation is not C:\\$folder_name\\"
 [ ! -e "$HOME/Desktop/${product}服务器.lnk" ] || e2e_fail "a server desktop shortcut on a secondary point"

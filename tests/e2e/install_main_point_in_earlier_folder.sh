@@ -27,7 +27,7 @@ e2e_wait_exit 120
 [ "$E2E_EXIT" = 0 ] || e2e_fail "installer exit code $E2E_EXIT"
 
 [ -d "$installed" ] || e2e_fail "nothing installed in $installed: the earlier folder was not offered"
-diff -r "$work/product" "$installed" || e2e_fail "the main point's tree differs from the product"
+diff -r -x install-record.txt -x Uninstaller.exe "$work/product" "$installed" || e2e_fail "the main point's tree differs from the product"
 [ "$(e2e_reg_value "$key" InstallLocation)" = "C:\\$folder_name\\" ] || e2e_fail "InstallLocation is not C:\\$folder_name\\"
 [ -f "$HOME/Desktop/${product}服务器.lnk" ] || e2e_fail "no server desktop shortcut on the main point"
 [ -f "$HOME/Desktop/$product.lnk" ] || e2e_fail "no client desktop shortcut"

@@ -74,7 +74,9 @@ e2e_wait_exit 120
 [ -d "$installed" ] || e2e_fail "nothing installed in $installed"
 (cd "$work/product" && find . -type f | sort) > "$work/expected.txt"
 grep -v -e '服务器\.' -e 'RkServer_' "$work/expected.txt" > "$work/expected-secondary.txt"
-(cd "$installed" && find . -type f | sort) > "$work/installed.txt"
+# Beside the product's files: the installer's record and our uninstaller.
+[ -f "$installed/install-record.txt" ] && [ -f "$installed/Uninstaller.exe" ] || e2e_fail "no install record or uninstaller"
+(cd "$installed" && find . -type f ! -name install-record.txt ! -name Uninstaller.exe | sort) > "$work/installed.txt"
 diff "$work/expected-secondary.txt" "$work/installed.txt" || e2e_fail "installed files differ from the secondary point's share"
 while read -r file; do
   cmp -s "$work/product/$file" "$installed/$file" || e2e_fail "$file differs"

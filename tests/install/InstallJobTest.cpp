@@ -126,6 +126,9 @@ TEST_F(InstallJobTest, running_programs_are_told_apart_by_their_module_paths)
           InstallOutcome::ServerRunning, Format(messages::kMsgServerRunning, "Pos") },
         { "both", { { server }, { "C:\\x.exe" }, { client } }, InstallOutcome::BothRunning,
           Format(messages::kMsgBothRunning, "Pos", "PosClient") },
+        { "server: the server program itself, started from the product folder",
+          { { "D:\\Shop\\Pos\\PosServer.exe" } }, InstallOutcome::ServerRunning,
+          Format(messages::kMsgServerRunning, "Pos") },
     };
     for (const auto& c : cases) {
         m_platform.events.clear();
@@ -140,7 +143,7 @@ TEST_F(InstallJobTest, running_programs_are_told_apart_by_their_module_paths)
     for (const auto& processes : { std::vector<std::vector<std::string>> { { "c:\\other\\pos\\posclient.exe" } },
                                    std::vector<std::vector<std::string>> { longList } }) {
         m_platform.processes = processes;
-        EXPECT_EQ(RunningPrograms(processes, "Pos\\PosClient.exe", "Pos\\jre7\\bin\\javaw.exe"), 0);
+        EXPECT_EQ(RunningPrograms(processes, "Pos\\PosClient.exe", { "Pos\\jre7\\bin\\javaw.exe" }), 0);
     }
 }
 
@@ -180,7 +183,9 @@ TEST_F(InstallJobTest, unknown_free_space_counts_as_none)
     m_platform.freeQueryWorks = true;
     m_info.installFolder = std::string(1024, 'a');
     EXPECT_EQ(Run(), InstallOutcome::DiskTooSmall);
-    EXPECT_EQ(m_platform.events.size(), 2u);
+    EXPECT_EQ(m_platform.events, (std::vector<std::string> { "load", "panel pre-install",
+                                                             "message " + FormatNumber(messages::kMsgDiskTooSmall, 0) +
+                                                                 " | Pos Setup" }));
     EXPECT_EQ(FreeMegabytes(~0ull), INT32_MAX);
 }
 
@@ -217,7 +222,8 @@ TEST_F(InstallJobTest, successful_job_extracts_registers_and_ends_the_process)
     EXPECT_EQ(e[0].rfind("free ", 0), 0u);
     EXPECT_EQ(e[1], "load");
     EXPECT_EQ(e[2], "begin " + std::to_string(3 * m_streamSize));
-    EXPECT_EQ(e[3], "com begin");
+    EXPECT_EQ(e[3], "uninstaller " + m_info.installFolder + "Pos.~new\\Uninstaller.exe");
+    EXPECT_EQ(e[4], "com begin");
     EXPECT_EQ(e.back(), "exit 0");
     EXPECT_EQ(e[e.size() - 2], "open " + m_info.installFolder + "Pos\\PosClient.exe in " + m_info.installFolder + "Pos\\ show 3");
     for (const std::string& event : e)

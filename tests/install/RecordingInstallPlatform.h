@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/OutputFile.h"
 #include "install/InstallPlatform.h"
 #include "package/PackageInfo.h"
 #include "package/PackageIntegrity.h"
@@ -40,6 +41,13 @@ public:
             installingWhenShown.push_back(watched->installing);
     }
     void EndProcess(int code) override { events.push_back("exit " + std::to_string(code)); }
+    bool ClaimProduct(const std::string& name) override
+    {
+        claims.push_back("claim " + name);
+        return !productClaimedElsewhere;
+    }
+    void ReleaseProduct() override { claims.push_back("release"); }
+    bool PlaceUninstaller(const char* path) override;
 
     std::string FolderPath(SpecialFolder which) override
     {
@@ -63,6 +71,15 @@ public:
         }
         events.push_back(line);
         return true;
+    }
+    bool DeleteUninstallEntry(const char* key) override
+    {
+        events.push_back(std::string("unregister ") + key);
+        return true;
+    }
+    void RemoveUninstallerLater(const char* folder) override
+    {
+        events.push_back(std::string("remove uninstaller later from ") + folder);
     }
     std::string ReadInstallLocation(const char* key) override
     {
@@ -93,6 +110,17 @@ public:
     uint64_t treeBytes = 5000;
     const PackageInfo* watched = nullptr; // its installing flag is noted whenever a message shows
     std::vector<bool> installingWhenShown;
+    bool productClaimedElsewhere = false;
+    std::vector<std::string> claims; // claims of the product and their ends, in order
 };
+
+// The test's uninstaller is a few bytes of its own.
+inline bool RecordingInstallPlatform::PlaceUninstaller(const char* path)
+{
+    events.push_back(std::string("uninstaller ") + path);
+    files::OutputFile file;
+    static const uint8_t kBytes[] = { 'M', 'Z', 0 };
+    return file.Create(path) && file.Write(kBytes, sizeof kBytes) && file.Close();
+}
 
 } // namespace testutil

@@ -1,6 +1,8 @@
 #include "install/Registration.h"
 
 #include "tests/install/RecordingInstallPlatform.h"
+#include "tests/util/ScratchFolder.h"
+#include "tests/util/TreeFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +28,17 @@ const PackageInfo& Info(bool mainPoint)
 
 const char kFolder[] = "D:\\Apps\\Pos\\";
 // The entry's values in order; the icon names the server program only where it was installed.
-std::string Registry(const char* iconProgram = "PosServer", const char* version = "1.10.10")
+// Without the payload's own Uninstall.exe (D:\ does not exist here) the entry names ours.
+std::string Registry(const char* iconProgram = "PosServer", const char* version = "1.10.10",
+                     const std::string& folder = "D:\\Apps\\", const char* uninstall = nullptr)
 {
+    const std::string ours = "\"" + folder + "Pos\\Uninstaller.exe\"";
     return std::string("registry SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Pos DisplayName=Pos "
-                       "DisplayIcon=D:\\Apps\\Pos\\") +
-           iconProgram + ".exe DisplayVersion=" + version +
-           " Publisher=Vendor UninstallString=D:\\Apps\\Pos\\Uninstall.exe InstallLocation=D:\\Apps\\ "
-           "Source=C:\\Downloads\\setup.exe EstimatedSize=#5 InstallDate=20261218 NoModify=#1 NoRepair=#1 "
-           "URLInfoAbout=http://licence/";
+                       "DisplayIcon=") +
+           folder + "Pos\\" + iconProgram + ".exe DisplayVersion=" + version +
+           " Publisher=Vendor UninstallString=" + (uninstall ? std::string(uninstall) : ours) +
+           " InstallLocation=" + folder + " Source=C:\\Downloads\\setup.exe EstimatedSize=#5 InstallDate=20261218 "
+           "NoModify=#1 NoRepair=#1 URLInfoAbout=http://licence/ QuietUninstallString=" + ours + " /S";
 }
 const std::string kMeasure = "measure D:\\Apps\\Pos\\";
 const std::string kRegistry = Registry();
@@ -115,6 +120,28 @@ TEST(Registration, entry_shows_the_package_version_and_the_tree_size_in_whole_ki
         expected.replace(expected.find("EstimatedSize=#5"), 16, size);
         EXPECT_EQ(platform.events[1], expected) << bytes;
     }
+}
+
+TEST(Registration, the_payloads_own_uninstaller_stays_the_one_the_programs_list_runs)
+{
+    testutil::ScratchFolder scratch;
+    ASSERT_TRUE(testutil::MakeFolders(scratch.Native(), "Pos"));
+    ASSERT_TRUE(testutil::WriteFile(scratch.NativeChild("Pos/Uninstall.exe"), "vendor's"));
+    const PackageInfo& base = Info(true);
+    PackageInfo info;
+    info.productName = base.productName;
+    info.clientName = base.clientName;
+    info.serverName = base.serverName;
+    info.publisher = base.publisher;
+    info.uninstallKey = base.uninstallKey;
+    info.url = base.url;
+    info.mainPoint = true;
+    info.installFolder = scratch.Ansi();
+    RecordingInstallPlatform platform;
+    WriteUninstallEntry(info, platform, (info.installFolder + "Pos\\").c_str());
+    ASSERT_EQ(platform.events.size(), 2u);
+    const std::string uninstall = info.installFolder + "Pos\\Uninstall.exe";
+    EXPECT_EQ(platform.events[1], Registry("PosServer", "1.10.10", info.installFolder, uninstall.c_str()));
 }
 
 TEST(Registration, folders_that_cannot_be_looked_up_get_no_shortcuts)

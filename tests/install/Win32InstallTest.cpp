@@ -319,10 +319,12 @@ TEST_F(Win32InstallTest, main_point_installs_registers_and_starts_both_programs)
     EXPECT_NE(log.find(clientLine), std::string::npos) << log;
     EXPECT_NE(log.find(serverLine), std::string::npos) << log;
     ::DeleteFileA((ProductFolder() + "started.log").c_str());
+    // The product's tree, and beside it what the installer adds: its record and our uninstaller.
     EXPECT_EQ(testutil::CompareTrees(m_folder.NativeChild("src"), m_folder.NativeChild("Apps\\" + m_productUtf8)),
-              std::vector<std::string> {});
+              (std::vector<std::string> { "only in right: /Uninstaller.exe", "only in right: /install-record.txt" }));
 
     const std::string key = UninstallKey();
+    EXPECT_EQ(RegistryText(key, "QuietUninstallString"), "\"" + ProductFolder() + "Uninstaller.exe\" /S");
     EXPECT_EQ(RegistryText(key, "DisplayName"), m_product);
     EXPECT_EQ(RegistryText(key, "DisplayIcon"), ProductFolder() + m_server + ".exe");
     EXPECT_EQ(RegistryText(key, "DisplayVersion"), "2.0"); // the package's own version text

@@ -40,7 +40,7 @@ set +e
 "$wine_run" "$work/signed.exe" /S /LOG="Z:$work/signed.log" /D=Z:$work/Shop > /dev/null 2>&1; code=$?
 set -e
 [ "$code" -eq 0 ] || { cat "$work/signed.log"; fail "signed installer: exit $code"; }
-diff -r "$work/src" "$work/Shop/$product" || fail "installed tree differs"
+diff -r -x install-record.txt -x Uninstaller.exe "$work/src" "$work/Shop/$product" || fail "installed tree differs"
 
 # One flipped byte inside the first chunk of a signed copy.
 be32() { od -An -tu1 -j"$2" -N4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'; }

@@ -62,7 +62,7 @@ install /S /LOG="Z:$work/install.log" "/D=$target"
 wait_started "$work/My Shop/$product" "${product}服务器.exe" || fail "the server was not started"
 started "$work/My Shop/$product" | grep -q "^$product.exe" && fail "a silent install started the client"
 rm "$work/My Shop/$product/started.log"
-diff -r "$src" "$work/My Shop/$product" || fail "installed tree differs"
+diff -r -x install-record.txt -x Uninstaller.exe "$src" "$work/My Shop/$product" || fail "installed tree differs"
 [ "$(regvalue DisplayVersion)" = "2.5" ] || fail "DisplayVersion $(regvalue DisplayVersion)"
 [ "$(regvalue InstallLocation)" = "Z:\\tmp\\${work#/tmp/}\\My Shop\\" ] || fail "InstallLocation $(regvalue InstallLocation)"
 [ "$(regvalue NoModify)" = "0x1" ] || fail "NoModify"
@@ -160,7 +160,7 @@ if [ -n "$installer" ]; then
     --stub "Z:$installer" -o "Z:$work/real-setup.exe" "Z:$src"
   set +e; "$wine_run" "$work/real-setup.exe" /S "/D=Z:$work/Real Till" > /dev/null 2>&1; code=$?; set -e
   [ "$code" -eq 0 ] || fail "the real installer's silent install: exit $code"
-  diff -r "$src" "$work/Real Till/$product" || fail "the real installer's tree differs"
+  diff -r -x install-record.txt -x Uninstaller.exe "$src" "$work/Real Till/$product" || fail "the real installer's tree differs"
   set +e; "$wine_run" "$work/real-setup.exe" /S /NOSUCH > /dev/null 2>&1; code=$?; set -e
   [ "$code" -eq 1 ] || fail "the real installer's bad command line: exit $code"
 fi

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "install/InstallRecord.h"
+#include "package/WriteListener.h"
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+// Gathers the folders and files the unpacker writes into the lists of an install record. Parts of
+// a file cut across chunks arrive from different threads in any order; their sums are joined once
+// every part is there.
+class RecordCollector final : public package::WriteListener {
+public:
+    void FolderMade(std::string_view name) override;
+    void FileWritten(std::string_view name, uint64_t wholeSize, uint64_t offset, uint64_t size, uint32_t crc) override;
+
+    // Fills the record's folders (parents first) and files (in name order). False when a file's
+    // parts do not cover it exactly, which a finished extraction never leaves.
+    bool Fill(InstallRecord& record) const;
+
+private:
+    struct Part {
+        uint64_t offset;
+        uint64_t size;
+        uint32_t crc;
+    };
+    struct File {
+        uint64_t wholeSize = 0;
+        std::vector<Part> parts;
+    };
+
+    mutable std::mutex m_mutex;
+    std::set<std::string> m_folders;
+    std::map<std::string, File> m_files;
+};
+
+// A record name ("/jars/a.jar") as a record path ("jars\a.jar").
+std::string RecordPath(std::string_view name);
