@@ -68,10 +68,10 @@ bool HasControlCharacter(std::string_view text)
 }
 
 // A relative path of the record: the record-name rules of the package, which keep it inside the
-// product folder, applied to its "\"-prefixed form.
+// product folder, applied to its form as a record name ("/" first).
 bool IsSafeRelative(std::string_view path)
 {
-    return !path.empty() && !HasControlCharacter(path) && package::IsSafeRecordName("\\" + std::string(path));
+    return !path.empty() && !HasControlCharacter(path) && package::IsSafeRecordName("/" + std::string(path));
 }
 
 bool IsAbsoluteWindowsPath(std::string_view path)
