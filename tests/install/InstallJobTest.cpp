@@ -172,6 +172,26 @@ TEST_F(InstallJobTest, free_space_is_asked_of_the_folders_root_and_needs_180_meg
     }
 }
 
+TEST_F(InstallJobTest, a_package_larger_than_180_megabytes_needs_room_for_all_of_it)
+{
+    // 300 MiB unpacked, a 250 MiB disk: refused before anything is written, with both figures.
+    WriteGoodPackage(300 << 20);
+    m_info.installFolder = m_folder.Ansi() + "Apps\\";
+    m_platform.freeBytes = 250ull << 20;
+    EXPECT_EQ(Run(), InstallOutcome::DiskTooSmall);
+    const int32_t needed = NeededMegabytes(300 << 20);
+    EXPECT_GT(needed, 300);
+    char message[512];
+    std::snprintf(message, sizeof message, messages::kMsgDiskTooSmallFor, 250, needed);
+    ExpectRefusal(message);
+    EXPECT_FALSE(files::IsDirectory(m_info.installFolder.c_str()));
+
+    // The Parts' 180 MB stays the least any package needs.
+    EXPECT_EQ(NeededMegabytes(0), kMinFreeMegabytes);
+    EXPECT_EQ(NeededMegabytes(100 << 20), kMinFreeMegabytes);
+    EXPECT_EQ(NeededMegabytes(-1), kMinFreeMegabytes);
+}
+
 TEST_F(InstallJobTest, unknown_free_space_counts_as_none)
 {
     m_platform.freeQueryWorks = false;
