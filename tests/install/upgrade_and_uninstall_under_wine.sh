@@ -17,6 +17,8 @@ holders=()
 cleanup() {
   for pid in "${holders[@]}"; do kill "$pid" 2>/dev/null || true; done
   "$wine_run" reg delete "$uninstall" /f /reg:32 >/dev/null 2>&1 || true
+  rm -f "$WINEPREFIX/dosdevices/u:"
+  mountpoint -q "$work/small" 2>/dev/null && umount "$work/small"
   rm -rf "$startmenu" "$HOME/Desktop/$product.lnk" "$HOME/Desktop/${product}服务器.lnk" "$work"
 }
 trap cleanup EXIT
@@ -180,4 +182,22 @@ printf 'keep' > "$work/Broken/keep.txt"
 run "$work/Broken/Uninstaller.exe" /S
 [ "$code" -eq 8 ] || fail "uninstaller without a record: exit $code"
 [ -f "$work/Broken/keep.txt" ] || fail "an uninstaller without a record removed something"
+# 9. A package larger than the Parts' 180 MB on a 200 MB volume (a tmpfs behind the drive letter U:):
+# refused before anything is written, with what it needs.
+mkdir -p "$work/small" "$work/large/jre7"
+drive="$WINEPREFIX/dosdevices/u:"
+if mount -t tmpfs -o size=200m tmpfs "$work/small" 2>/dev/null; then
+  head -c 230000000 /dev/zero > "$work/large/jre7/modules"
+  "$wine_run" "$mkinstaller" -q --product-name "$product" --level 1 --stub "Z:$stub" -o "Z:$work/large.exe" "Z:$work/large"
+  ln -sfn "$work/small" "$drive"
+  run "$work/large.exe" /S /LOG="Z:$work/large.log" /D=U:\\Shop
+  rm -f "$drive"
+  ls -A "$work/small" | grep -q . && { umount "$work/small"; fail "wrote to the small volume"; }
+  umount "$work/small"
+  [ "$code" -eq 4 ] || fail "large package on a small volume: exit $code"
+  grep -q "failure: 所选磁盘空间不足,磁盘可用空间为[0-9]*M,安装所需最少空间为22[0-9]M" "$work/large.log" ||
+    fail "the refusal does not give what the package needs: $(grep failure "$work/large.log")"
+else
+  echo "skipped the small volume: tmpfs cannot be mounted here"
+fi
 echo "upgrades and uninstalling under Wine: ok"
