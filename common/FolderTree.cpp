@@ -154,7 +154,7 @@ bool RemoveTree(const char* path)
 
 #ifdef _WIN32
 
-bool RenamePath(const char* from, const char* to) { return ::MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH) != FALSE; }
+bool RenamePath(const char* from, const char* to) { return ::MoveFileExA(from, to, 0) != FALSE; }
 
 bool RemoveEmptyFolder(const char* path) { return ::RemoveDirectoryA(path) != FALSE; }
 
@@ -168,14 +168,14 @@ bool ReplaceFileWith(const char* path, const std::string& bytes)
             return false;
         DWORD written = 0;
         const bool ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                        written == bytes.size() && ::FlushFileBuffers(file);
+                        written == bytes.size();
         ::CloseHandle(file);
         if (!ok) {
             ::DeleteFileA(temporary.c_str());
             return false;
         }
     }
-    if (!::MoveFileExA(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!::MoveFileExA(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING)) {
         ::DeleteFileA(temporary.c_str());
         return false;
     }
@@ -226,7 +226,6 @@ bool ReplaceFileWith(const char* path, const std::string& bytes)
         ok = wrote > 0;
         done += ok ? static_cast<size_t>(wrote) : 0;
     }
-    ok = ::fsync(descriptor) == 0 && ok;
     ok = ::close(descriptor) == 0 && ok;
     if (!ok || ::rename(temporary.c_str(), linuxPath.c_str()) != 0) {
         ::unlink(temporary.c_str());

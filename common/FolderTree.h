@@ -30,8 +30,10 @@ bool RemoveEmptyFolder(const char* path);
 // could be is gone). A missing folder counts as removed.
 bool RemoveTree(const char* path);
 
-// Writes `bytes` to a file beside `path`, makes it durable and renames it over `path`, so that a
-// crash leaves the old file or the new one whole. False when that could not be done.
+// Writes `bytes` to a file beside `path` and renames it over `path`, so that a program that is
+// killed leaves the old file or the new one whole. It is not flushed to the disk: that would
+// force the whole freshly unpacked product out with it (a second and more here), and what a power
+// cut can still tear, the reader finds by the file's own sum. False when it could not be done.
 bool ReplaceFileWith(const char* path, const std::string& bytes);
 
 // The whole file; false when it cannot be read or is larger than `limit` bytes.

@@ -26,38 +26,61 @@ uint16_t Read16(const std::vector<uint8_t>& bytes, size_t at) { return uint16_t(
 
 } // namespace
 
-bool UninstallerImage(const std::vector<uint8_t>& installer, std::vector<uint8_t>& uninstaller)
+namespace {
+
+struct ImageLayout {
+    size_t optional = 0;     // the optional header's offset
+    size_t optionalSize = 0;
+    uint64_t end = 0;        // the end of the last section's raw data
+};
+
+bool ReadLayout(const std::vector<uint8_t>& bytes, ImageLayout& layout)
 {
-    if (installer.size() < 0x40 || installer[0] != 'M' || installer[1] != 'Z')
+    if (bytes.size() < 0x40 || bytes[0] != 'M' || bytes[1] != 'Z')
         return false;
-    const size_t pe = Read32(installer, kNewHeaderPointer);
-    if (pe > installer.size() || installer.size() - pe < 24 || std::memcmp(&installer[pe], "PE\0\0", 4) != 0)
+    const size_t pe = Read32(bytes, kNewHeaderPointer);
+    if (pe > bytes.size() || bytes.size() - pe < 24 || std::memcmp(&bytes[pe], "PE\0\0", 4) != 0)
         return false;
-    const size_t sections = Read16(installer, pe + 6);
-    const size_t optionalSize = Read16(installer, pe + 20);
-    const size_t optional = pe + 24;
-    if (optionalSize < kDirectoriesOffset || installer.size() - optional < optionalSize ||
-        Read16(installer, optional) != kPe32PlusMagic)
+    const size_t sections = Read16(bytes, pe + 6);
+    layout.optionalSize = Read16(bytes, pe + 20);
+    layout.optional = pe + 24;
+    if (layout.optionalSize < kDirectoriesOffset || bytes.size() - layout.optional < layout.optionalSize ||
+        Read16(bytes, layout.optional) != kPe32PlusMagic)
         return false;
-    const size_t table = optional + optionalSize;
-    if ((installer.size() - table) / kSectionHeaderSize < sections)
+    const size_t table = layout.optional + layout.optionalSize;
+    if ((bytes.size() - table) / kSectionHeaderSize < sections)
         return false;
-    uint64_t end = table + sections * kSectionHeaderSize;
+    layout.end = table + sections * kSectionHeaderSize;
     for (size_t i = 0; i < sections; ++i) {
         const size_t header = table + i * kSectionHeaderSize;
-        const uint64_t rawSize = Read32(installer, header + 16);
-        const uint64_t rawPointer = Read32(installer, header + 20);
+        const uint64_t rawSize = Read32(bytes, header + 16);
+        const uint64_t rawPointer = Read32(bytes, header + 20);
         if (rawSize != 0)
-            end = std::max(end, rawPointer + rawSize);
+            layout.end = std::max(layout.end, rawPointer + rawSize);
     }
-    if (end > installer.size() || end < kLocatorOffset + kLocatorSize)
+    return layout.end >= kLocatorOffset + kLocatorSize;
+}
+
+} // namespace
+
+size_t UninstallerImageSize(const std::vector<uint8_t>& headers)
+{
+    ImageLayout layout;
+    return ReadLayout(headers, layout) ? static_cast<size_t>(layout.end) : 0;
+}
+
+bool UninstallerImage(const std::vector<uint8_t>& installer, std::vector<uint8_t>& uninstaller)
+{
+    ImageLayout layout;
+    if (!ReadLayout(installer, layout) || layout.end > installer.size())
         return false;
-    uninstaller.assign(installer.begin(), installer.begin() + static_cast<std::ptrdiff_t>(end));
-    std::fill_n(uninstaller.begin() + kLocatorOffset, kLocatorSize, uint8_t(0));
-    std::fill_n(uninstaller.begin() + static_cast<std::ptrdiff_t>(optional + kCheckSumOffset), 4, uint8_t(0));
-    if (Read32(installer, optional + kDirectoryCountOffset) > kCertificateDirectory &&
-        optionalSize >= kDirectoriesOffset + (kCertificateDirectory + 1) * 8) {
-        std::fill_n(uninstaller.begin() + static_cast<std::ptrdiff_t>(optional + kDirectoriesOffset + kCertificateDirectory * 8), 8,
+    const auto at = [](size_t offset) { return static_cast<std::ptrdiff_t>(offset); };
+    uninstaller.assign(installer.begin(), installer.begin() + at(static_cast<size_t>(layout.end)));
+    std::fill_n(uninstaller.begin() + at(kLocatorOffset), kLocatorSize, uint8_t(0));
+    std::fill_n(uninstaller.begin() + at(layout.optional + kCheckSumOffset), 4, uint8_t(0));
+    if (Read32(installer, layout.optional + kDirectoryCountOffset) > kCertificateDirectory &&
+        layout.optionalSize >= kDirectoriesOffset + (kCertificateDirectory + 1) * 8) {
+        std::fill_n(uninstaller.begin() + at(layout.optional + kDirectoriesOffset + kCertificateDirectory * 8), 8,
                     uint8_t(0));
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -9,3 +10,10 @@
 // checksum and the certificate table's entry) cleared, since the certificate stays behind.
 // False when `installer` is not a 64-bit Windows executable.
 bool UninstallerImage(const std::vector<uint8_t>& installer, std::vector<uint8_t>& uninstaller);
+
+// The bytes the executable image takes, from the installer's first bytes (its headers and section
+// table); 0 when they are not those of a 64-bit Windows executable.
+size_t UninstallerImageSize(const std::vector<uint8_t>& headers);
+
+// How many of the installer's first bytes UninstallerImageSize needs at most.
+inline constexpr size_t kUninstallerHeaderBytes = 4096;

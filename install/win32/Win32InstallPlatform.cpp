@@ -170,10 +170,23 @@ void Win32InstallPlatform::ReleaseProduct()
 
 bool Win32InstallPlatform::PlaceUninstaller(const char* path)
 {
+    // The program's headers first, then its image alone: the package behind it may be hundreds of
+    // megabytes that the uninstaller has no use for.
     files::ScopedFile own = files::OpenAnsi(files::OwnExecutablePath().c_str(), "rb");
-    std::vector<uint8_t> installer;
+    std::vector<uint8_t> installer(kUninstallerHeaderBytes);
+    if (!own)
+        return false;
+    installer.resize(std::fread(installer.data(), 1, installer.size(), own.get()));
+    const size_t imageSize = UninstallerImageSize(installer);
+    if (imageSize == 0)
+        return false;
+    installer.resize(imageSize);
+    if (imageSize > kUninstallerHeaderBytes &&
+        std::fread(installer.data() + kUninstallerHeaderBytes, 1, imageSize - kUninstallerHeaderBytes, own.get()) !=
+            imageSize - kUninstallerHeaderBytes)
+        return false;
     std::vector<uint8_t> uninstaller;
-    if (!own || !files::ReadAll(own.get(), installer) || !UninstallerImage(installer, uninstaller))
+    if (!UninstallerImage(installer, uninstaller))
         return false;
     return files::ReplaceFileWith(path, std::string(uninstaller.begin(), uninstaller.end()));
 }

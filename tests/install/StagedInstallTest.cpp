@@ -108,14 +108,16 @@ TEST_F(StagedInstallTest, a_run_cut_short_anywhere_is_brought_back_to_one_whole_
             MakeVersion("Pos.~new", "2");
         if (c.previous)
             MakeVersion("Pos.~old", "1");
-        if (c.previous && c.product)
+        if (c.previous && c.product) {
             ASSERT_TRUE(testutil::WriteFile(Native("Pos.~old/own.txt"), "own"));
+        }
         ASSERT_TRUE(RecoverInterruptedRun(m_folders, m_note)) << c.what;
         EXPECT_EQ(Version("Pos"), c.expected) << c.what;
         EXPECT_FALSE(Exists("Pos.~new")) << c.what;
         EXPECT_FALSE(Exists("Pos.~old")) << c.what;
-        if (c.previous && c.product)
+        if (c.previous && c.product) {
             EXPECT_EQ(Read("Pos/own.txt"), "own") << c.what;
+        }
     }
 }
 
