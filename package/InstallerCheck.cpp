@@ -40,6 +40,11 @@ std::string Hex(uint32_t value)
     return text;
 }
 
+std::string Counted(int32_t count, const char* noun)
+{
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 std::string ChunkLine(int32_t index, int32_t count, int32_t size, const char* finding)
 {
     return "chunk " + std::to_string(index + 1) + " of " + std::to_string(count) + ": " + std::to_string(size) +
@@ -247,12 +252,11 @@ InstallerVerdict WithSums(InstallerVerdict& verdict, const char* ansiPath, const
     if (wholeFile)
         CheckWholeFile(verdict, ansiPath, head, record, sumsOffset, packageEnd, fileSum.Value(), checksum);
     if (verdict.sound) {
+        const std::string chunks = Counted(package.ChunkCount(), "chunk");
         verdict.summary = wholeFile ? "integrity sums: all " + std::to_string(sumsOffset) +
-                                          " bytes before them, the background and " +
-                                          std::to_string(package.ChunkCount()) + " chunks match"
-                                    : "integrity sums of version 1: the background and " +
-                                          std::to_string(package.ChunkCount()) +
-                                          " chunks match (the rest of the file is not covered)";
+                                          " bytes before them, the background and " + chunks + " match"
+                                    : "integrity sums of version 1: the background and " + chunks +
+                                          " match (the rest of the file is not covered)";
     }
     return std::move(verdict);
 }

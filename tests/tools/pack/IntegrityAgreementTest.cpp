@@ -2,6 +2,7 @@
 // same copies of an installer: what one refuses the others refuse, before anything is written.
 #include "common/ByteOrder.h"
 #include "common/FileSystem.h"
+#include "common/NativeFiles.h"
 #include "install/InstallJob.h"
 #include "package/InstallerCheck.h"
 #include "package/PackageReader.h"
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 
 namespace {
 
@@ -147,4 +150,65 @@ TEST_F(IntegrityAgreementTest, other_writers_packages_are_taken_alike_as_the_for
     ExpectAgreement({ "first version of the sums", first, true });
     ExpectAgreement({ "first version, background out of range", WithBE32(first, BackgroundSizeField(first), 0x7FFFFFF0), false });
     ExpectAgreement({ "first version, chunk byte", Changed(first, 2048 + 102 + 30, 0x01), false });
+}
+
+// The installer program itself as the stub: no single changed byte anywhere in the file lets the
+// check pass. Every byte of the headers, the locator, the info block, the sums and what follows
+// them, of the chunks and the background, and a spread over the program's code and data.
+TEST(RealInstaller, no_single_byte_flip_anywhere_passes_the_check)
+{
+#ifndef POS_INSTALLER_STUB
+    GTEST_SKIP() << "the installer program is built by the windows preset only";
+#else
+    testutil::ScratchFolder folder;
+    std::vector<std::vector<uint8_t>> chunks;
+    for (int i = 0; i < 2; ++i) {
+        pack::RecordStreamBuilder stream;
+        stream.AddDirectory("");
+        const std::string content = testutil::NoisyBytes(1200, uint32_t(i + 11));
+        stream.AddFile("/f" + std::to_string(i), reinterpret_cast<const uint8_t*>(content.data()), content.size());
+        stream.End();
+        chunks.push_back(testutil::MakeChunk(stream.Bytes(), { .level = 1 }));
+    }
+    pack::PackageParts parts = testutil::SimpleParts(chunks);
+    parts.stub = testutil::ReadBytes(POS_INSTALLER_STUB); // an ASCII path, the same in both forms
+    ASSERT_GT(parts.stub.size(), 100000u);
+    parts.background = testutil::Bytes("BM" + std::string(1000, 'b'));
+    ASSERT_TRUE(testutil::WritePackageFile(folder.NativeChild("setup.exe"), parts));
+    const std::vector<uint8_t> good = testutil::ReadBytes(folder.NativeChild("setup.exe"));
+    const std::string ansi = folder.Ansi() + "setup.exe";
+    ASSERT_TRUE(package::CheckInstaller(ansi.c_str()).sound);
+
+    const size_t infoOffset = InfoOffset(good);
+    const size_t headers = 1024; // the program's headers and the locator among them
+    std::vector<std::pair<size_t, uint8_t>> flips;
+    for (size_t at = 0; at < good.size(); ++at) {
+        const bool everyByte = at < headers || at >= parts.stub.size();
+        if (!everyByte && at % 397 != 0)
+            continue;
+        flips.emplace_back(at, uint8_t(1u << (at % 8)));
+        if ((at >= 80 && at < 89) || at >= infoOffset)
+            flips.emplace_back(at, 0xFF);
+    }
+    size_t passed = 0;
+    for (const auto& [at, mask] : flips) {
+        // The byte is changed in place and put back, so that the large file is not rewritten.
+        files::ScopedFile file = files::OpenNative(folder.NativeChild("setup.exe"), "r+b");
+        ASSERT_TRUE(file && std::fseek(file.get(), long(at), SEEK_SET) == 0 && std::fputc(good[at] ^ mask, file.get()) != EOF);
+        file.reset();
+        if (package::CheckInstaller(ansi.c_str()).sound) {
+            ++passed;
+            ADD_FAILURE() << "byte " << at << " ^ " << int(mask) << " passes";
+        }
+        file = files::OpenNative(folder.NativeChild("setup.exe"), "r+b");
+        ASSERT_TRUE(file && std::fseek(file.get(), long(at), SEEK_SET) == 0 && std::fputc(good[at], file.get()) != EOF);
+    }
+    std::printf("%zu single-byte changes of a %zu-byte installer, %zu of them in the program: %zu pass the check\n",
+                flips.size(), good.size(), size_t(std::count_if(flips.begin(), flips.end(), [&](const auto& f) {
+                    return f.first < parts.stub.size();
+                })),
+                passed);
+    EXPECT_EQ(passed, 0u);
+    EXPECT_TRUE(package::CheckInstaller(ansi.c_str()).sound); // every byte put back
+#endif
 }
