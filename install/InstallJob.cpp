@@ -9,6 +9,7 @@
 #include "install/ProgressBar.h"
 #include "install/Registration.h"
 #include "package/ChunkExtractor.h"
+#include "package/InstallerCheck.h"
 #include "package/ProgressSink.h"
 
 #include <algorithm>
@@ -138,52 +139,13 @@ int32_t NeededMegabytes(int64_t totalUnpacked)
 
 bool PayloadMatchesSums(const PackageInfo& info, InstallPlatform& platform, const package::PackageFile& package)
 {
-    const int32_t chunkCount = package.ChunkCount();
-    package::IntegrityRecord record;
-    const package::IntegrityState state = platform.LoadIntegrity(record);
-    switch (state) {
-    case package::IntegrityState::Absent:
-    case package::IntegrityState::NewerVersion:
-        platform.Note(state == package::IntegrityState::Absent
-                          ? "package without integrity sums: chunks are not checked before unpacking"
-                          : "integrity sums of a newer version: chunks are not checked before unpacking");
-        for (int32_t i = 0; i < chunkCount; ++i) {
-            platform.Note("chunk " + std::to_string(i + 1) + " of " + std::to_string(chunkCount) + ": " +
-                          std::to_string(package.ChunkSize(i)) + " bytes, not checked");
-        }
-        return true;
-    case package::IntegrityState::Damaged:
-        platform.Note("integrity sums damaged");
-        return false;
-    case package::IntegrityState::Present:
-        break;
-    }
-    if (record.chunkCrcs.size() != static_cast<size_t>(chunkCount)) {
-        platform.Note("integrity sums for " + std::to_string(record.chunkCrcs.size()) + " chunks, package has " +
-                      std::to_string(chunkCount));
-        return false;
-    }
-    if (info.background &&
-        package::Crc32(info.background.get(), static_cast<size_t>(info.backgroundSize)) != record.backgroundCrc) {
-        platform.Note("background: CRC-32 mismatch");
-        return false;
-    }
-    for (int32_t i = 0; i < chunkCount; ++i) {
-        // One chunk in memory at a time: the package is never held whole.
-        const std::unique_ptr<PayloadChunk> loaded = package.ReadChunk(i);
-        if (!loaded) {
-            platform.Note("chunk " + std::to_string(i + 1) + " of " + std::to_string(chunkCount) + ": cannot be read");
-            return false;
-        }
-        const PayloadChunk& chunk = *loaded;
-        const bool match = package::Crc32(chunk.data.get(), static_cast<size_t>(chunk.size)) ==
-                           record.chunkCrcs[static_cast<size_t>(i)];
-        platform.Note("chunk " + std::to_string(i + 1) + " of " + std::to_string(chunkCount) + ": " +
-                      std::to_string(chunk.size) + " bytes, " + (match ? "CRC-32 ok" : "CRC-32 mismatch"));
-        if (!match)
-            return false;
-    }
-    return true;
+    // The verdict that mkinstaller --verify and --extract give too, taken from the file the chunks
+    // come from; it reads the texts and the background there itself.
+    (void)info;
+    const package::InstallerVerdict verdict = package::CheckInstaller(package.Path().c_str());
+    for (const std::string& line : verdict.lines)
+        platform.Note(line);
+    return verdict.sound;
 }
 
 namespace {

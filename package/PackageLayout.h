@@ -33,4 +33,10 @@ constexpr int32_t kChunkHeaderSize = 9;
 constexpr int32_t kFlagServerDesktopShortcut = 1;
 constexpr int32_t kFlagStartServer = 2;
 
+// Post-install flags bit by which our writer says that integrity sums follow the info block (see
+// PackageIntegrity.h). It is a second mark beside the sums' own signature, so that no single
+// damaged byte can make a package with sums look like one without them. Installers that predate
+// it ignore the bit.
+constexpr int32_t kFlagIntegritySums = 8;
+
 } // namespace package

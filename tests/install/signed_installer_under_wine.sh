@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Signing keeps the integrity check working: an installer signed with osslsigncode and a throw-away
 # certificate installs silently under Wine, passes mkinstaller --verify, and a copy with one byte
-# flipped inside a chunk is refused as damaged (exit code 2) with nothing written.
+# changed anywhere (a chunk, the product name, the sums, the two header fields signing wrote) is
+# refused as damaged by the installer (exit code 2), --verify and --extract, with nothing written.
 set -euo pipefail
 wine_run=$1 mkinstaller=$2 stub=$3 stand_in=$4 osslsigncode=$5
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -42,18 +43,40 @@ set -e
 [ "$code" -eq 0 ] || { cat "$work/signed.log"; fail "signed installer: exit $code"; }
 diff -r -x install-record.txt -x Uninstaller.exe "$work/src" "$work/Shop/$product" || fail "installed tree differs"
 
-# One flipped byte inside the first chunk of a signed copy.
+# Signed copies with one changed byte each.
 be32() { od -An -tu1 -j"$2" -N4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'; }
-cp "$work/signed.exe" "$work/flipped.exe"
-first=$(be32 "$work/flipped.exe" "$(be32 "$work/flipped.exe" 80)")
-printf '\x33' | dd of="$work/flipped.exe" bs=1 seek=$((first + 100)) conv=notrunc status=none
-cmp -s "$work/signed.exe" "$work/flipped.exe" && fail "the byte did not change"
-set +e
-"$wine_run" "$work/flipped.exe" /S /LOG="Z:$work/flipped.log" /D=Z:$work/Flipped > /dev/null 2>&1; code=$?
-"$wine_run" "$mkinstaller" --verify "Z:$work/flipped.exe" > "$work/check.txt" 2>&1; verify=$?
-set -e
-[ "$code" -eq 2 ] || { cat "$work/flipped.log"; fail "flipped copy: exit $code"; }
-[ -e "$work/Flipped" ] && fail "the damaged copy wrote something"
-grep -q "CRC-32 mismatch" "$work/flipped.log" || fail "no mismatch in the log"
-[ "$verify" -eq 1 ] || fail "--verify passed the damaged copy"
+le32() { od -An -tu1 -j"$2" -N4 "$1" | awk '{ print $1 + $2 * 256 + $3 * 65536 + $4 * 16777216 }'; }
+info=$(be32 "$work/signed.exe" 80)
+first=$(be32 "$work/signed.exe" "$info")
+header=$(le32 "$work/signed.exe" 60)
+checksum=$((header + 24 + 64))
+certificate=$((header + 24 + 112 + 32)) # the stub is a 64-bit program
+table=$(le32 "$work/signed.exe" "$certificate")
+[ "$table" -gt "$info" ] || fail "no certificate table after the package ($table)"
+[ "$(le32 "$work/signed.exe" "$checksum")" -ne 0 ] || fail "signing wrote no checksum"
+chunks=$(be32 "$work/signed.exe" $((info + 4)))
+name=$((info + 8 + 4 * chunks + 2 + $(od -An -tu1 -j$((info + 8 + 4 * chunks + 1)) -N1 "$work/signed.exe") + 2))
+n=0
+for place in "chunk $((first + 100))" "product-name $name" "header-checksum $((checksum + 1))" \
+             "certificate-entry $((certificate + 4))" "certificate-table $((table + 40))"; do
+  what=${place% *} at=${place#* } n=$((n + 1))
+  cp "$work/signed.exe" "$work/flipped.exe"
+  byte=$(od -An -tu1 -j"$at" -N1 "$work/flipped.exe")
+  printf "\\$(printf %03o $(((byte ^ 0x24) & 255)))" | dd of="$work/flipped.exe" bs=1 seek="$at" conv=notrunc status=none
+  cmp -s "$work/signed.exe" "$work/flipped.exe" && fail "$what: the byte did not change"
+  rm -f "$work/flipped.log"
+  set +e
+  "$wine_run" "$work/flipped.exe" /S /LOG="Z:$work/flipped.log" /D=Z:$work/Flipped$n > /dev/null 2>&1; code=$?
+  "$wine_run" "$mkinstaller" --verify "Z:$work/flipped.exe" > "$work/check.txt" 2>&1; verify=$?
+  "$wine_run" "$mkinstaller" -q --extract "Z:$work/flipped.exe" "Z:$work/Extracted$n" > "$work/extract.txt" 2>&1; extract=$?
+  set -e
+  [ "$code" -eq 2 ] || { cat "$work/flipped.log"; fail "$what: the installer's exit $code"; }
+  [ -e "$work/Flipped$n" ] && fail "$what: the damaged copy installed something"
+  [ "$verify" -eq 1 ] || { cat "$work/check.txt"; fail "$what: --verify passed the damaged copy"; }
+  [ "$extract" -eq 1 ] || { cat "$work/extract.txt"; fail "$what: --extract took the damaged copy"; }
+  [ -e "$work/Extracted$n" ] && fail "$what: --extract wrote something"
+  if [ "$what" = chunk ]; then
+    grep -q "CRC-32 mismatch" "$work/flipped.log" || fail "no mismatch in the log"
+  fi
+done
 echo "signed installer under Wine: ok"

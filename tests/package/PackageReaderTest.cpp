@@ -95,7 +95,7 @@ TEST_F(PackageReaderTest, typical_package_gives_its_texts_background_and_chunks)
     ASSERT_NE(chunks, nullptr);
     EXPECT_EQ(m_count, 2);
     EXPECT_EQ(m_total, 201458490);
-    EXPECT_EQ(m_flags, 3);
+    EXPECT_EQ(m_flags, 3 | package::kFlagIntegritySums); // the writer marks its sums beside the two bits
     ASSERT_EQ(chunks[0]->size, 20);
     EXPECT_EQ(std::memcmp(chunks[0]->data.get(), "0123456789chunk-zero", 20), 0);
     ASSERT_EQ(chunks[1]->size, 21);

@@ -18,7 +18,7 @@ printf 'BM%01998d' 0 > "$work/bg.bmp"
 "$wine_run" "$work/setup.exe" > "$work/probe.txt"
 grep -q '^product Demo' "$work/probe.txt"
 grep -q '^background 2000' "$work/probe.txt"
-grep -q '^chunks 2 total [0-9]* flags 7' "$work/probe.txt"
+grep -q '^chunks 2 total [0-9]* flags 15' "$work/probe.txt" # the two post-install bits, independent chunks, sums
 
 "$wine_run" "$work/setup.exe" "Z:$work/out" > "$work/unpack.txt"
 grep -q '^unpacked' "$work/unpack.txt" || { cat "$work/unpack.txt"; exit 1; }

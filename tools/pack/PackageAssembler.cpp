@@ -1,6 +1,5 @@
 #include "PackageAssembler.h"
 
-#include "package/PackageIntegrity.h"
 #include "package/PackageLocator.h"
 
 #include <algorithm>
@@ -57,6 +56,7 @@ bool PackageFileWriter::Begin(std::FILE* out, const PackageParts& parts, size_t 
     m_block.spare2 = kSpare2;
     m_chunkCount = chunkCount;
     m_integritySums = parts.integritySums;
+    m_integrityVersion = parts.integrityVersion;
     m_totalUnpacked = parts.totalUnpacked;
     m_postInstallFlags = parts.postInstallFlags;
     m_chunkCrcs.clear();
@@ -67,6 +67,7 @@ bool PackageFileWriter::Begin(std::FILE* out, const PackageParts& parts, size_t 
     sized.chunkSizes.assign(chunkCount, 0);
     if (m_integritySums) {
         package::IntegrityRecord sums;
+        sums.version = m_integrityVersion;
         sums.chunkCrcs.assign(chunkCount, 0);
         sized.trailing = sums.Serialize();
     }
@@ -75,7 +76,7 @@ bool PackageFileWriter::Begin(std::FILE* out, const PackageParts& parts, size_t 
         const std::string sumsPart =
             m_integritySums ? " with its integrity sums" : "";
         const std::string detail =
-            m_integritySums ? " (" + std::to_string(package::IntegrityRecord::SerializedSize(chunkCount)) +
+            m_integritySums ? " (" + std::to_string(package::IntegrityRecord::SerializedSize(chunkCount, m_integrityVersion)) +
                                   " of them the sums of " + std::to_string(chunkCount) + " chunks)"
                             : "";
         return Fail("the info block" + sumsPart + " takes " + std::to_string(infoSize) + " bytes" + detail +
@@ -89,6 +90,19 @@ bool PackageFileWriter::Begin(std::FILE* out, const PackageParts& parts, size_t 
     // The stub goes out with an empty locator; Finish fills it in.
     std::vector<uint8_t> stub = parts.stub;
     std::fill(stub.begin() + package::kLocatorOffset, stub.begin() + package::kLocatorOffset + package::kLocatorSize, 0);
+    m_signingFields = {};
+    if (m_integritySums && m_integrityVersion >= package::kIntegrityVersion) {
+        m_signingFields = package::SigningFields::Find(stub.data(), stub.size());
+        if (m_signingFields.checkSumOffset != 0)
+            std::fill_n(stub.begin() + m_signingFields.checkSumOffset, package::SigningFields::kCheckSumSize, 0);
+        if (m_signingFields.certificateEntryOffset != 0) {
+            std::fill_n(stub.begin() + m_signingFields.certificateEntryOffset,
+                        package::SigningFields::kCertificateEntrySize, 0);
+        }
+    }
+    m_fileSum = package::FileSum(m_signingFields);
+    m_fileSum.Add(stub.data(), stub.size());
+    m_fileSum.Add(parts.background.data(), parts.background.size());
     if (!WriteAll(out, stub.data(), stub.size()) || !WriteAll(out, parts.background.data(), parts.background.size()))
         return Fail(kWriteFailed, error);
     m_out = out;
@@ -106,6 +120,7 @@ bool PackageFileWriter::AddChunk(const uint8_t* chunk, size_t size, std::string&
         return Fail(kWriteFailed, error);
     m_block.chunkSizes.push_back(static_cast<int32_t>(size));
     m_chunkCrcs.push_back(package::Crc32(chunk, size));
+    m_fileSum.Add(chunk, size);
     return true;
 }
 
@@ -113,23 +128,33 @@ bool PackageFileWriter::Finish(std::string& error)
 {
     if (!m_out || m_block.chunkSizes.size() != m_chunkCount)
         return Fail("fewer chunks than announced", error);
-    if (m_integritySums) {
-        package::IntegrityRecord sums;
-        sums.backgroundCrc = m_backgroundCrc;
-        sums.chunkCrcs = m_chunkCrcs;
-        m_block.trailing = sums.Serialize();
-    }
-    const std::vector<uint8_t> info = m_block.Serialize();
+    const bool wholeFileSums = m_integritySums && m_integrityVersion >= package::kIntegrityVersion;
     const uint64_t infoOffset = m_offset;
-    if (infoOffset + info.size() + package::kLocatorSize + 2 > kFileLimit)
-        return Fail("the installer would be 2 GiB or larger", error);
-
     package::PackageLocator locator;
     locator.infoOffset = static_cast<int32_t>(infoOffset);
     locator.totalUnpacked = m_totalUnpacked;
-    locator.postInstallFlags = m_postInstallFlags;
+    locator.postInstallFlags = m_postInstallFlags | (wholeFileSums ? package::kFlagIntegritySums : 0);
     uint8_t locatorBytes[package::kLocatorSize];
     locator.Serialize(locatorBytes);
+
+    m_block.trailing.clear();
+    std::vector<uint8_t> info = m_block.Serialize();
+    if (m_integritySums) {
+        m_fileSum.Add(info.data(), info.size());
+        package::IntegrityRecord sums;
+        sums.version = m_integrityVersion;
+        sums.backgroundCrc = m_backgroundCrc;
+        sums.chunkCrcs = m_chunkCrcs;
+        std::copy(locatorBytes, locatorBytes + sizeof locatorBytes, sums.locator);
+        sums.checkSumOffset = m_signingFields.checkSumOffset;
+        sums.certificateEntryOffset = m_signingFields.certificateEntryOffset;
+        sums.fileCrc = m_fileSum.Value();
+        const std::vector<uint8_t> extension = sums.Serialize();
+        info.insert(info.end(), extension.begin(), extension.end());
+    }
+    if (infoOffset + info.size() + package::kLocatorSize + 2 > kFileLimit)
+        return Fail("the installer would be 2 GiB or larger", error);
+
     static const uint8_t kTrailingZeros[2] = { 0, 0 };
     const bool ok = WriteAll(m_out, info.data(), info.size()) && WriteAll(m_out, locatorBytes, sizeof locatorBytes) &&
                     WriteAll(m_out, kTrailingZeros, sizeof kTrailingZeros) &&

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "package/FileSum.h"
 #include "package/InfoBlock.h"
+#include "package/PackageIntegrity.h"
 #include "package/PackageLayout.h"
+#include "package/SigningFields.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -18,10 +21,13 @@ struct PackageParts {
     std::string texts[package::kInfoTextCount]; // in the info block's order
     int32_t totalUnpacked = 0;
     int32_t postInstallFlags = 0;
-    // Record a CRC-32 of the background and of every chunk after the info block's fields, so that
-    // the installer can refuse a damaged download before it writes anything. Off only for tests
-    // that need a package as older writers made it.
+    // Record the integrity sums after the info block's fields (and mark them in the locator), so
+    // that the installer can refuse a damaged download before it writes anything. Off only for
+    // tests that need a package as older writers made it.
     bool integritySums = true;
+    // The sums' version; tests set package::kChunkSumsVersion for a package as the first writers
+    // with sums made it (no whole-file sum, no mark in the locator).
+    uint16_t integrityVersion = package::kIntegrityVersion;
 };
 
 // Smallest stub that can hold the locator at offset 80.
@@ -30,7 +36,11 @@ constexpr size_t kMinStubSize = package::kLocatorOffset + package::kLocatorSize;
 // Writes an installer front to back while its chunks are still being made: the stub and the
 // background first, then each chunk as it comes (so that none has to wait in memory for the
 // rest), then the info block with the integrity sums, a copy of the locator and two zero bytes;
-// the locator in the stub, which needs the info block's offset, is filled in last. Everything
+// the locator in the stub, which needs the info block's offset, is filled in last. The whole-file
+// sum is taken of the bytes as they go out. In a stub that is a Windows program the header's
+// checksum and certificate-table entry are cleared: the package makes the stub's checksum wrong
+// and its signature (which could not cover the package) void, and signing the installer fills
+// both in afresh. Everything
 // that does not fit the format (info block and its sums over 1024 bytes, too many chunks, a text
 // over 65535 bytes) is refused by Begin, before any chunk is made; a file of 2 GiB or more by
 // AddChunk or Finish. The file must be seekable.
@@ -47,6 +57,9 @@ private:
     std::FILE* m_out = nullptr;
     size_t m_chunkCount = 0;
     bool m_integritySums = true;
+    uint16_t m_integrityVersion = package::kIntegrityVersion;
+    package::SigningFields m_signingFields;
+    package::FileSum m_fileSum { package::SigningFields {} };
     int32_t m_totalUnpacked = 0;
     int32_t m_postInstallFlags = 0;
     uint64_t m_offset = 0;

@@ -10,6 +10,7 @@
 #include "package/PackageFile.h"
 #include "package/RecordWalker.h"
 #include "package/InfoBlock.h"
+#include "package/InstallerCheck.h"
 #include "package/PackageLocator.h"
 #include "package/PackageReader.h"
 #include "package/RecordUnpacker.h"
@@ -132,9 +133,10 @@ bool ListInstaller(const std::string& installerPath, std::FILE* out, std::string
     for (const auto& t : texts)
         std::fprintf(out, "%-16s %s\n", t.label, textsRead ? Shown(block.Text(t.text)).c_str() : "(cannot be read)");
     const int flags = locator.postInstallFlags;
-    std::fprintf(out, "%-16s %d%s%s\n", "post-install", flags,
+    std::fprintf(out, "%-16s %d%s%s%s\n", "post-install", flags,
                  (flags & package::kFlagServerDesktopShortcut) ? " (server desktop shortcut)" : "",
-                 (flags & package::kFlagStartServer) ? " (start server)" : "");
+                 (flags & package::kFlagStartServer) ? " (start server)" : "",
+                 (flags & package::kFlagIntegritySums) ? " (integrity sums)" : "");
     std::fprintf(out, "%-16s %d bytes\n", "unpacked", locator.totalUnpacked);
     std::fprintf(out, "%-16s %d bytes at %d\n", "background", block.backgroundSize, block.backgroundOffset);
     std::fprintf(out, "%-16s %zu, from offset %d\n", "chunks", block.chunkSizes.size(), block.firstChunkOffset);
@@ -176,6 +178,12 @@ bool ExtractInstaller(const std::string& installerPath, const std::string& folde
         error = "the paths must be expressible in GBK";
         return false;
     }
+    // The installer's own check, before anything is written: what it refuses is not unpacked.
+    const package::InstallerVerdict verdict = package::CheckInstaller(ansiInstaller.c_str());
+    if (!verdict.sound) {
+        error = installerPath + " is " + verdict.summary + " (the installer refuses it)";
+        return false;
+    }
     std::unique_ptr<package::PackageFile> package = package::PackageFile::Open(ansiInstaller.c_str());
     if (!package) {
         error = installerPath + " holds no package, or it is damaged";
@@ -186,10 +194,8 @@ bool ExtractInstaller(const std::string& installerPath, const std::string& folde
 
     TerminalProgress terminal("unpacking", showProgress);
     TerminalProgressBar bar(terminal);
-    // A total outside the progress run's range (negative, or more than a third of 2^31) shows no
-    // bar rather than a wrapped one.
-    const int32_t total = package->Locator().totalUnpacked;
-    bar.BeginProgress(total < 0 || total > 0x7FFFFFFF / 3 ? 0 : total * 3);
+    // The check keeps the total inside the progress run's range.
+    bar.BeginProgress(package->Locator().totalUnpacked * 3);
     TerminalSink sink(bar);
     const package::ExtractOutcome outcome = package::ExtractChunks(*package, ansiFolder.c_str(), true, sink);
     if (outcome.code == package::kExtractDecodeFailed) {

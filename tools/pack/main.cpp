@@ -1,7 +1,7 @@
 // mkinstaller: makes, lists and unpacks one-click installers.
 
 #include "common/FileSystem.h"
-#include "package/PackageIntegrity.h"
+#include "package/InstallerCheck.h"
 #include "tools/pack/CommandLine.h"
 #include "tools/pack/PackageListing.h"
 #include "tools/pack/PackageWriter.h"

@@ -1,6 +1,7 @@
 #include "tools/pack/PackageWriter.h"
 
 #include "common/ByteOrder.h"
+#include "common/FileSystem.h"
 #include "common/NativeFiles.h"
 #include "common/TextEncoding.h"
 #include "package/ChunkDecompressor.h"
@@ -198,7 +199,7 @@ TEST_F(PackageWriterTest, a_large_file_is_spread_over_chunks_only_for_a_stub_tha
     EXPECT_EQ(testutil::CompareTrees(m_source, m_folder.NativeChild("out")), std::vector<std::string> {});
 }
 
-TEST_F(PackageWriterTest, list_and_extract_accept_what_the_installer_accepts)
+TEST_F(PackageWriterTest, list_shows_what_extract_and_the_installer_refuse)
 {
     // 254 chunks leave no room for the texts in the 1024 bytes read; the total is negative.
     std::vector<std::vector<uint8_t>> chunks;
@@ -235,13 +236,13 @@ TEST_F(PackageWriterTest, list_and_extract_accept_what_the_installer_accepts)
     EXPECT_NE(listing.find("(cannot be read)"), std::string::npos);
     EXPECT_NE(listing.find("chunk 253:"), std::string::npos);
     EXPECT_NE(listing.find("-5 bytes"), std::string::npos);
-    ::testing::internal::CaptureStdout();
-    const bool extracted = pack::ExtractInstaller(m_options.outputPath, m_folder.NativeChild("out"), false, error);
-    ::testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(extracted) << error;
-    std::string content;
-    EXPECT_TRUE(testutil::ReadFile(m_folder.NativeChild("out/f253"), content));
-    EXPECT_EQ(content, "/f253");
+
+    // The installer has no product name to install under: --extract refuses it too, and writes
+    // nothing.
+    EXPECT_FALSE(pack::ExtractInstaller(m_options.outputPath, m_folder.NativeChild("out"), false, error));
+    EXPECT_NE(error.find("the locator or the info block is damaged (the installer refuses it)"), std::string::npos)
+        << error;
+    EXPECT_FALSE(files::IsDirectory((m_folder.Ansi() + "out").c_str()));
 }
 
 TEST_F(PackageWriterTest, layout_is_stub_background_chunks_info_locator_copy_and_two_zeros)
@@ -257,7 +258,7 @@ TEST_F(PackageWriterTest, layout_is_stub_background_chunks_info_locator_copy_and
 
     const std::vector<uint8_t> file = testutil::ReadBytes(m_options.outputPath);
     const uint32_t infoOffset = bytes::ReadBE32(file.data() + 80);
-    EXPECT_EQ(file[88], 1 | package::kFlagIndependentChunks); // post-install flags
+    EXPECT_EQ(file[88], 1 | package::kFlagIndependentChunks | package::kFlagIntegritySums); // post-install flags
     EXPECT_EQ(std::memcmp(file.data() + file.size() - 11, file.data() + 80, 9), 0);
     EXPECT_EQ(file[file.size() - 2], 0);
     EXPECT_EQ(file[file.size() - 1], 0);
@@ -288,7 +289,7 @@ TEST_F(PackageWriterTest, default_settings_are_those_of_a_typical_package)
     PayloadChunkList chunks = LoadPayloadChunksFrom(OutputAnsi().c_str(), count, total, flags);
     ASSERT_NE(chunks, nullptr);
     EXPECT_EQ(count, 1);
-    EXPECT_EQ(flags, 3 | package::kFlagIndependentChunks);
+    EXPECT_EQ(flags, 3 | package::kFlagIndependentChunks | package::kFlagIntegritySums);
     EXPECT_EQ(chunks[0]->data[4], 0x60);
     // The dictionary shrinks to what the small chunk needs.
     EXPECT_LE(bytes::ReadLE32(chunks[0]->data.get() + 5), 1u << 20);

@@ -27,15 +27,20 @@ grep -q '^chunks           2, from offset 89$' "$work/list.txt"
 diff -r "$work/src" "$work/out"
 
 # --verify passes the installer and finds one flipped byte inside a chunk (the first chunk starts
-# at offset 89 here, right after the stub).
+# at offset 89 here, right after the stub); --extract refuses that copy and writes nothing.
 "$mkinstaller" --verify "$work/setup.exe" > "$work/verify.txt"
-grep -q '^chunk 2 of 2: .* CRC-32 [0-9A-F]* ok, decodes$' "$work/verify.txt" || { cat "$work/verify.txt"; exit 1; }
+grep -q '^chunk 2 of 2: [0-9]* bytes, CRC-32 ok$' "$work/verify.txt" || { cat "$work/verify.txt"; exit 1; }
+grep -q '^chunk 2 of 2 decodes to [0-9]* bytes$' "$work/verify.txt" || { cat "$work/verify.txt"; exit 1; }
 cp "$work/setup.exe" "$work/flipped.exe"
 printf '\xA5' | dd of="$work/flipped.exe" bs=1 seek=200 conv=notrunc status=none
 set +e
 "$mkinstaller" --verify "$work/flipped.exe" > "$work/verify.txt" 2>&1; [ $? -eq 1 ] || { cat "$work/verify.txt"; exit 1; }
+"$mkinstaller" --extract "$work/flipped.exe" "$work/flipped-out" 2> "$work/extract.txt"; [ $? -eq 1 ] || exit 1
 set -e
 grep -q '^chunk 1 of 2: .* CRC-32 mismatch$' "$work/verify.txt" || { cat "$work/verify.txt"; exit 1; }
+grep -q 'is damaged: chunk 1 of 2: .* CRC-32 mismatch (the installer refuses it)$' "$work/extract.txt" ||
+  { cat "$work/extract.txt"; exit 1; }
+[ ! -e "$work/flipped-out" ] || { echo "--extract wrote into the folder of a damaged copy"; exit 1; }
 "$mkinstaller" --version | grep -q '^mkinstaller [0-9]'
 
 # Bad usage exits with 2, failures with 1, and a failure leaves no output behind.
