@@ -6,8 +6,31 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace files {
+
+// Why the platform refused to create or write a folder or file, in the terms a person can act on:
+// a file another program holds open (a running client, say), a full disk, a folder the account
+// may not write to, or anything else.
+enum class FailureCause { None, Held, DiskFull, AccessDenied, Other };
+
+// The platform's own error for a refused operation, taken at once after the failing call.
+struct SystemError {
+    FailureCause cause = FailureCause::None;
+    uint32_t code = 0; // GetLastError on Windows, errno elsewhere; 0 when the platform gave none
+    std::string text;  // short, ASCII: "the disk is full (error 112)"
+};
+
+// The calling thread's last platform error (GetLastError, errno), with its cause and text. Call it
+// before anything else can overwrite that error.
+SystemError LastSystemError();
+
+// The cause and text of one platform error code.
+SystemError SystemErrorFromCode(uint32_t code);
+
+// A word for the cause, for logs: "held", "disk full", "access denied", "other", "none".
+const char* FailureCauseName(FailureCause cause);
 
 // What a path names, links not followed.
 enum class PathKind { Missing, Directory, File, Link };
@@ -32,7 +55,13 @@ public:
     // False when the last bytes could not be stored.
     bool Close();
 
+    // The platform's error of the last call that failed (Create, OpenPart, Write or Close).
+    const SystemError& Failure() const { return m_failure; }
+
 private:
+    bool Refuse();
+
+    SystemError m_failure;
 #ifdef _WIN32
     void* m_handle = nullptr;
 #else

@@ -39,13 +39,35 @@ InstallOutcome EndWithMessage(PackageInfo& info, InstallPlatform& platform, cons
 
 // Decodes and unpacks every chunk, several at a time (see package::ExtractChunks), with progress
 // to the window's bar.
-int ExtractChunks(const package::PackageFile& package, const char* productFolder, bool mainPoint,
-                  package::WriteListener& listener)
+package::ExtractOutcome ExtractChunks(const package::PackageFile& package, const char* productFolder, bool mainPoint,
+                                      package::WriteListener& listener)
 {
     package::ProgressBarSink progress(g_progressBar);
     package::ExtractOptions options;
     options.listener = &listener;
-    return package::ExtractChunks(package, productFolder, mainPoint, progress, options).code;
+    return package::ExtractChunks(package, productFolder, mainPoint, progress, options);
+}
+
+// The log says what the Parts' one message for a failed unpack does not: where, and why.
+void NoteFailure(InstallPlatform& platform, const package::ExtractOutcome& outcome)
+{
+    platform.Note("chunk " + std::to_string(outcome.failedChunk + 1) + " failed: " +
+                  (outcome.failedPath.empty() ? std::string("(no path)") : outcome.failedPath));
+    if (!outcome.failedReason.empty())
+        platform.Note("cause: " + outcome.failedReason + " [" + files::FailureCauseName(outcome.failedCause) + "]");
+}
+
+// A chunk that could not be written: the cause decides the silent exit code (a held file, a full
+// disk, anything else), the window shows the Parts' one message for all of them.
+InstallOutcome UnpackOutcome(const package::ExtractOutcome& outcome)
+{
+    if (outcome.code == kExtractDecodeFailed)
+        return InstallOutcome::Undecodable;
+    switch (outcome.failedCause) {
+    case files::FailureCause::Held: return InstallOutcome::FileInUse;
+    case files::FailureCause::DiskFull: return InstallOutcome::DiskFilled;
+    default: return InstallOutcome::Failed;
+    }
 }
 
 } // namespace
@@ -287,19 +309,22 @@ InstallOutcome RunInstallJob(PackageInfo& info, InstallPlatform& platform)
 
     RecordCollector collector;
     const std::string staging = WithBackslash(folders.staging);
-    const int result = ExtractChunks(*package, staging.c_str(), mainPoint, collector);
+    const package::ExtractOutcome extracted = ExtractChunks(*package, staging.c_str(), mainPoint, collector);
     package.reset();
     InstallRecord record = RecordOf(info, platform, postInstallFlags);
-    const bool staged = result == kExtractOk && collector.Fill(record) &&
+    const bool staged = extracted.code == kExtractOk && collector.Fill(record) &&
                         AddUninstaller(platform, folders.staging, record) &&
                         WriteInstallRecord(folders.staging, record);
     if (!staged) {
         // Nothing of a failed run stays: the earlier version, if any, is untouched.
         files::RemoveTree(folders.staging.c_str());
-        if (result == kExtractOk)
+        if (extracted.code == kExtractOk) {
             platform.Note("cannot write the uninstaller or the install record in " + folders.staging);
-        return refuse(messages::kMsgInstallFailed,
-                              result == kExtractDecodeFailed ? InstallOutcome::Undecodable : InstallOutcome::Failed);
+            return refuse(messages::kMsgInstallFailed, InstallOutcome::Failed);
+        }
+        NoteFailure(platform, extracted);
+        platform.Note("removed the unfinished " + folders.staging + "; the product folder is as it was");
+        return refuse(messages::kMsgInstallFailed, UnpackOutcome(extracted));
     }
 
     std::string failedPath;

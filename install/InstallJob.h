@@ -19,7 +19,8 @@ enum class InstallOutcome {
     Damaged,
     Failed,
     Undecodable,
-    FileInUse, // a file of the installed version is held open by another program: nothing changed
+    FileInUse, // a file is held open by another program: nothing changed
+    DiskFilled, // the disk filled up while unpacking: nothing changed
     Busy,      // another installer or uninstaller of the product runs: nothing changed
 };
 
@@ -45,9 +46,10 @@ bool VolumeRoot(const std::string& folder, std::string& root);
 // largest count rather than wrapping round to a small one).
 int32_t FreeMegabytes(uint64_t freeBytes);
 
-// Checks the loaded chunks (and the background already read into `info`) against the package's
-// integrity sums before anything is written, noting each chunk. False when the package is damaged:
-// a sum that does not match, or sums that are themselves damaged. A package without sums passes.
+// The installer file's verdict (package::CheckInstaller, the same as mkinstaller --verify and
+// --extract give) before anything is written, each finding noted. False when the package is
+// damaged; a package of another writer without sums passes as the format allows. `info` is not
+// needed any more: the check reads the texts and the background from the file itself.
 bool PayloadMatchesSums(const PackageInfo& info, InstallPlatform& platform, const package::PackageFile& package);
 
 // Which programs run: 1 the server (a module path containing one of the server texts), 2 the

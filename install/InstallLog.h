@@ -15,10 +15,13 @@ public:
     // The local time as "YYYY-MM-DD HH:MM:SS".
     static std::string LocalTimestamp();
 
-    // Opens `ansiPath` for appending; false when it cannot be opened (the install then runs
-    // without a log).
+    // Opens `ansiPath` for appending, creating the folders it lies in when they are missing; false
+    // when it cannot be opened, with the reason in OpenFailure.
     bool Open(const std::string& ansiPath, Clock clock = LocalTimestamp);
     bool IsOpen() const { return m_file != nullptr; }
+    // Why the last Open failed: the path that could not be made or opened, what was being done and
+    // the platform's error ("creating the folder Z:\logs: access is denied (error 5)").
+    const std::string& OpenFailure() const { return m_openFailure; }
 
     // One line of UTF-8 text.
     void Line(const std::string& utf8);
@@ -29,4 +32,5 @@ public:
 private:
     files::ScopedFile m_file;
     Clock m_clock;
+    std::string m_openFailure;
 };

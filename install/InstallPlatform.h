@@ -43,8 +43,6 @@ public:
     // The package, its chunks read when they are needed; null when it is unusable (the program's
     // own executable on the real platform).
     virtual std::unique_ptr<package::PackageFile> OpenPackage() = 0;
-    // The package's integrity sums, from the same file as the chunks.
-    virtual package::IntegrityState LoadIntegrity(package::IntegrityRecord& record) = 0;
     // One line for the install log, when there is one: what the job did that no message box says.
     virtual void Note(const std::string& line) { (void)line; }
     // An information box with one OK button and no owner window; returns when it is closed.

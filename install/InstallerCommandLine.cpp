@@ -1,5 +1,7 @@
 #include "InstallerCommandLine.h"
 
+#include "install/InstallFolder.h"
+
 #include <cctype>
 
 const char kInstallerUsage[] =
@@ -11,10 +13,13 @@ const char kInstallerUsage[] =
     "  /LAUNCH     silent install: start the client afterwards\n"
     "  /NOLAUNCH   silent install: start nothing, not even the server\n"
     "  /?          this text\n"
-    "  /D=folder   install below this folder; must come last, may contain blanks, no quotes\n"
+    "  /D=folder   install below this folder: a full folder on a drive (D:\\Shop, not .\\Shop);\n"
+    "              must come last, may contain blanks, no quotes\n"
     "\n"
-    "Exit codes: 0 installed, 1 bad command line, 2 damaged installer, 3 client or server\n"
-    "running, 4 not enough free space, 5 files or folders could not be written.\n";
+    "Exit codes: 0 installed, 1 bad command line (also a log that cannot be created), 2 damaged\n"
+    "installer, 3 client or server running, 4 not enough free space (also a disk that filled up),\n"
+    "5 files or folders could not be written or the folder's drive is missing, 6 a file is held\n"
+    "open by another program, 7 another installer or uninstaller of the product is running.\n";
 
 namespace {
 
@@ -61,12 +66,20 @@ std::string ArgumentsOf(const std::string& commandLine)
 bool ParseInstallerCommandLine(const std::string& arguments, InstallerOptions& out, std::string& error)
 {
     out = InstallerOptions {};
+    error.clear();
+    // The whole line is read whatever it holds, and the first fault is the one told: /S and /LOG=
+    // count even after a bad switch, so that a silent run never waits on a box and its refusal is
+    // logged.
+    auto refuse = [&](const std::string& reason) {
+        if (error.empty())
+            error = reason;
+    };
     size_t i = 0;
     while (true) {
         while (i < arguments.size() && IsBlank(arguments[i]))
             ++i;
         if (i >= arguments.size())
-            return true;
+            break;
         // /D= takes the rest of the line as it stands. A program that starts us with an argument
         // vector quotes the switch when the folder holds blanks ("/D=C:\My Shop"), and some users
         // quote the folder (/D="C:\My Shop"): both quotes are taken off.
@@ -80,11 +93,13 @@ bool ParseInstallerCommandLine(const std::string& arguments, InstallerOptions& o
             if ((quotedSwitch || quotedFolder) && !folder.empty() && folder.back() == '"')
                 folder.pop_back();
             out.folder = folder;
-            if (out.folder.empty()) {
-                error = "/D= needs a folder";
-                return false;
-            }
-            return true;
+            std::string normal;
+            const FolderProblem problem = NormalFolder(folder, normal);
+            if (problem == FolderProblem::Empty)
+                refuse("/D= needs a folder");
+            else if (problem != FolderProblem::None)
+                refuse("/D= folder \"" + folder + "\": " + FolderProblemText(problem));
+            break;
         }
         std::string token;
         bool quoted = false;
@@ -107,24 +122,20 @@ bool ParseInstallerCommandLine(const std::string& arguments, InstallerOptions& o
             out.launchNothing = true;
         } else if (name == "/ROLE" && hasValue) {
             const std::string role = Upper(value);
-            if (role != "MAIN" && role != "SECONDARY") {
-                error = "/ROLE= takes main or secondary, not \"" + value + "\"";
-                return false;
-            }
-            out.mainPoint = role == "MAIN";
+            if (role == "MAIN" || role == "SECONDARY")
+                out.mainPoint = role == "MAIN";
+            else
+                refuse("/ROLE= takes main or secondary, not \"" + value + "\"");
         } else if (name == "/LOG" && hasValue) {
-            out.logPath = value;
-            if (value.empty()) {
-                error = "/LOG= needs a file";
-                return false;
-            }
+            if (value.empty())
+                refuse("/LOG= needs a file");
+            else
+                out.logPath = value;
         } else {
-            error = "unknown switch \"" + token + "\"";
-            return false;
-        }
-        if (out.launchClient && out.launchNothing) {
-            error = "/LAUNCH and /NOLAUNCH cannot be given together";
-            return false;
+            refuse("unknown switch \"" + token + "\"");
         }
     }
+    if (out.launchClient && out.launchNothing)
+        refuse("/LAUNCH and /NOLAUNCH cannot be given together");
+    return error.empty();
 }

@@ -9,7 +9,7 @@
 //   /?               show the usage
 //   /D=FOLDER        the folder to install into; last on the line, taken to its end, so it may
 //                    hold blanks without quotes (quotes around the switch or the folder are
-//                    taken off)
+//                    taken off); a full folder on a drive, never a relative one
 //
 // Switches are case-insensitive. Double quotes group blanks inside the other switches
 // (/LOG="C:\logs\till 3.log").
@@ -19,16 +19,17 @@
 struct InstallerOptions {
     bool silent = false;
     bool showUsage = false;
-    std::string folder;  // empty: the window's default folder
+    std::string folder;  // as given (see FolderFromCommandLine); empty: the window's default folder
     bool mainPoint = true;
     std::string logPath; // empty: no log
     bool launchClient = false;
     bool launchNothing = false;
 };
 
-// Parses the text after the program's own name (ANSI). False with a reason when a switch is
-// unknown or a value is missing or wrong; `out` still holds what was read before it (the log path
-// in particular, so that the refusal can be logged).
+// Parses the text after the program's own name (ANSI). False with the first fault's reason when a
+// switch is unknown, a value is missing or wrong, or /D= names no full folder on a drive. The
+// whole line is read either way: `out` holds every good switch wherever the fault stands (/S and
+// the log path in particular, so that a silent refusal shows no box and can be logged).
 bool ParseInstallerCommandLine(const std::string& arguments, InstallerOptions& out, std::string& error);
 
 // The arguments part of a whole command line: what follows the program name, which is quoted or

@@ -35,10 +35,6 @@ public:
     std::vector<std::vector<std::string>> ProcessModuleNames() override { return m_inner.ProcessModuleNames(); }
     bool FreeBytes(const char* root, uint64_t& freeBytes) override;
     std::unique_ptr<package::PackageFile> OpenPackage() override;
-    package::IntegrityState LoadIntegrity(package::IntegrityRecord& record) override
-    {
-        return m_inner.LoadIntegrity(record);
-    }
     void Note(const std::string& line) override;
     void ShowMessage(const char* text, const char* caption) override;
     void EndProcess(int exitCode) override;

@@ -79,3 +79,12 @@ inline constexpr char kValueNoRepair[] = "NoRepair";           // DWORD 1
 inline constexpr char kValueUrlInfoAbout[] = "URLInfoAbout";   // the licence page
 
 } // namespace messages
+
+// ---- Folder checks (the command line's /D=, the path edit, the registry's InstallLocation) ----
+namespace messages {
+
+// "磁盘%s不存在,请插入磁盘或重新选择安装路径" — the chosen folder's drive is not there; with the
+// drive ("D:\")
+inline constexpr char kMsgDriveMissing[] = "\xB4\xC5\xC5\xCC%s\xB2\xBB\xB4\xE6\xD4\xDA,\xC7\xEB\xB2\xE5\xC8\xEB\xB4\xC5\xC5\xCC\xBB\xF2\xD6\xD8\xD0\xC2\xD1\xA1\xD4\xF1\xB0\xB2\xD7\xB0\xC2\xB7\xBE\xB6";
+
+} // namespace messages

@@ -19,7 +19,8 @@ const char* OutcomeName(InstallOutcome outcome)
     case InstallOutcome::Damaged: return "damaged installer";
     case InstallOutcome::Undecodable: return "damaged installer (a chunk does not decode)";
     case InstallOutcome::Failed: return "files or folders could not be written";
-    case InstallOutcome::FileInUse: return "a file of the installed version is in use";
+    case InstallOutcome::FileInUse: return "a file is in use by another program";
+    case InstallOutcome::DiskFilled: return "the disk filled up while unpacking";
     case InstallOutcome::Busy: return "another installer or uninstaller of the product is running";
     }
     return "unknown";
@@ -39,6 +40,7 @@ int ExitCodeFor(InstallOutcome outcome)
     case InstallOutcome::Undecodable: return kExitDamaged;
     case InstallOutcome::Failed: return kExitNotWritten;
     case InstallOutcome::FileInUse: return kExitFileInUse;
+    case InstallOutcome::DiskFilled: return kExitDiskTooSmall;
     case InstallOutcome::Busy: return kExitBusy;
     }
     return kExitNotWritten;
@@ -78,6 +80,11 @@ int RunSilentInstall(const InstallerOptions& options, PackageInfo& info, Install
     info.mainPoint = options.mainPoint;
     log.AnsiLine("folder: ", info.installFolder);
     log.Line(std::string("role: ") + (info.mainPoint ? "main" : "secondary"));
+    if (!DriveIsPresent(info.installFolder)) {
+        log.AnsiLine("failure: ", DriveMissingMessage(info.installFolder));
+        log.Line("result: the folder's drive is missing, exit code " + std::to_string(kExitNotWritten));
+        return kExitNotWritten;
+    }
 
     // The client's path as the registration steps form it ("%s%s\\" and "%s%s.exe"), to tell its
     // start from the server's.

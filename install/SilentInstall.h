@@ -14,7 +14,7 @@ constexpr int kExitDamaged = 2;
 constexpr int kExitProgramRunning = 3;
 constexpr int kExitDiskTooSmall = 4;
 constexpr int kExitNotWritten = 5;
-constexpr int kExitFileInUse = 6; // an upgrade found a file of the installed version held open
+constexpr int kExitFileInUse = 6; // a file of the installed version (or one being written) is held open
 constexpr int kExitBusy = 7;      // another installer or uninstaller of the product is running
 
 int ExitCodeFor(InstallOutcome outcome);

@@ -38,8 +38,10 @@ CFrameWindowWnd::~CFrameWindowWnd() = default;
 
 void CFrameWindowWnd::PresetChoices(const std::string& folder, bool mainPoint)
 {
-    if (!folder.empty())
-        chosenFolder = FolderFromCommandLine(folder);
+    // The command line's parser refused a folder that has no normal form; the default stays then.
+    const std::string normal = FolderFromCommandLine(folder);
+    if (!normal.empty())
+        chosenFolder = normal;
     mainPointSelected = mainPoint;
 }
 

@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -52,6 +53,8 @@ public:
 
     // For tests and tools: the folder the path edit offers, the role and the package record.
     const std::string& ChosenFolder() const { return chosenFolder; }
+    // True while a failed job's message box shows (the install button then does nothing).
+    bool FailureShowing() const { return failureShowing; }
     bool MainPointSelected() const { return mainPointSelected; }
     PackageInfo& Package() { return packageInfo; }
 
@@ -83,6 +86,11 @@ private:
     void SwitchPanelNow(bool installing);
     // Ends the message loop, as the close button does; refused while an installation runs.
     void EndLoopUnlessInstalling();
+    // False, after telling the user in a box of the window's own, when the folder's drive is not
+    // there; the job would report it as a disk without free space.
+    bool FolderDriveIsThere();
+    // The job's thread: the install job with the window's platform (its box owned by the window).
+    static DWORD WINAPI RunJobThread(LPVOID self);
 
     bool agreementTicked = true;
     bool mainPointSelected = true;
@@ -97,4 +105,6 @@ private:
     // The job's thread posts a percentage only when it changes (it reports once per file record).
     int32_t lastPostedPercentage = -1;
     DWORD windowThread = 0; // the thread that owns the window's controls
+    // Set by the job's thread while its failure box shows; read by the install button.
+    std::atomic<bool> failureShowing { false };
 };

@@ -2,11 +2,13 @@
 // and one handler per control of the skin.
 #include "CFrameWindowWnd.h"
 
+#include "install/win32/CommandLineModes.h"
 #include "install/win32/InstallJobThread.h"
 #include "install/InstallFolder.h"
 #include "installer/FolderChoice.h"
 #include "installer/InstallerTexts.h"
 #include "installer/PackageBackground.h"
+#include "installer/WindowInstallPlatform.h"
 #include "ui/controls/CControlUI.h"
 #include "ui/controls/CProgressUI.h"
 #include "ui/core/UIRecords.h"
@@ -157,7 +159,8 @@ bool CFrameWindowWnd::OnChangeInstallPath(CFrameWindowWnd* self, void* parameter
         return true;
     self->TakePathFromEdit();
     BROWSEINFOA browse {};
-    browse.hwndOwner = nullptr;
+    // Owned by the window: it opens over it, and the window waits while it shows.
+    browse.hwndOwner = self->GetHandle();
     browse.pidlRoot = nullptr; // the desktop
     browse.lpszTitle = texts::kBrowseTitle;
     browse.ulFlags = kBrowseOptions;
@@ -169,7 +172,8 @@ bool CFrameWindowWnd::OnChangeInstallPath(CFrameWindowWnd* self, void* parameter
     ::CoTaskMemFree(item);
     if (!found || folder[0] == '\0')
         return true;
-    self->chosenFolder = ApplyFolderRule(folder);
+    // The same normal form as a typed folder; the browser gives full folders only.
+    self->chosenFolder = installer::ChooseTypedFolder(folder, self->chosenFolder);
     if (self->pathEdit)
         self->pathEdit->SetText(self->chosenFolder.c_str());
     return true;
@@ -188,8 +192,11 @@ bool CFrameWindowWnd::OnInstallButton(CFrameWindowWnd* self, void* parameter)
         return true;
     self->TakePathFromEdit();
     PackageInfo& info = self->packageInfo;
-    if (!self->agreementTicked || info.installing)
+    // While the last job's box shows, another job would only stack a second box on it.
+    if (!self->agreementTicked || info.installing || self->failureShowing)
         return true; // silently: the user is not told why
+    if (!self->FolderDriveIsThere())
+        return true;
     self->ShowInstalling(true);
     if (self->progressTextControl)
         self->progressTextControl->SetText(texts::kInstallingZero);
@@ -198,7 +205,7 @@ bool CFrameWindowWnd::OnInstallButton(CFrameWindowWnd* self, void* parameter)
     info.installing = true;
     info.installFolder = self->chosenFolder;
     info.mainPoint = self->mainPointSelected;
-    HANDLE job = ::CreateThread(nullptr, 0, InstallJobThread, &info, 0, nullptr);
+    HANDLE job = ::CreateThread(nullptr, 0, &CFrameWindowWnd::RunJobThread, self, 0, nullptr);
     if (!job) {
         // No job runs, so nothing would ever bring the pre-install panel back.
         info.installing = false;
@@ -207,6 +214,30 @@ bool CFrameWindowWnd::OnInstallButton(CFrameWindowWnd* self, void* parameter)
     }
     ::CloseHandle(job); // nothing waits for the job
     return true;
+}
+
+bool CFrameWindowWnd::FolderDriveIsThere()
+{
+    // A drive without its medium must not bring up the platform's own "no disk" box.
+    DWORD oldMode = 0;
+    ::SetThreadErrorMode(SEM_FAILCRITICALERRORS, &oldMode);
+    const bool present = DriveIsPresent(chosenFolder);
+    ::SetThreadErrorMode(oldMode, nullptr);
+    if (present)
+        return true;
+    const std::string message = DriveMissingMessage(chosenFolder);
+    if (InstallLog* log = WindowedInstallLog())
+        log->AnsiLine("failure: ", message);
+    ::MessageBoxA(GetHandle(), message.c_str(), packageInfo.displayName.c_str(), MB_OK | MB_ICONINFORMATION);
+    return false;
+}
+
+DWORD WINAPI CFrameWindowWnd::RunJobThread(LPVOID parameter)
+{
+    auto* self = static_cast<CFrameWindowWnd*>(parameter);
+    WindowInstallPlatform platform(self->GetHandle(), self->failureShowing);
+    InstallJob(&self->packageInfo, platform);
+    return 0;
 }
 
 bool CFrameWindowWnd::OnMainCheck(CFrameWindowWnd* self, void* parameter)

@@ -6,14 +6,10 @@ namespace installer {
 
 std::string ChooseTypedFolder(const std::string& typed, const std::string& current)
 {
-    if (typed.empty())
-        return current;
-    if (EndsWithBackslash(typed))
-        return typed;
-    // The rule leaves a text without a backslash as it is only when it is no usable folder: a
-    // single character, or ":" before the last character ("D" or "D:x").
-    const std::string ruled = ApplyFolderRule(typed);
-    return ruled == typed ? current : ruled;
+    // A text that is no full folder on a drive (a single letter, "D:x", ".\\rel") is refused and
+    // the old folder stays; any other is taken in its normal form, with its backslash.
+    std::string folder;
+    return NormalFolder(typed, folder) == FolderProblem::None ? folder : current;
 }
 
 int32_t ProgressPercentage(int32_t done, int32_t step)

@@ -7,11 +7,11 @@
 
 namespace installer {
 
-// What the path edit's text makes of the chosen folder. An empty text keeps the old folder; a text
-// ending in a backslash becomes the folder; a single character, or a text whose second-to-last
-// character is ":", is refused and keeps the old folder; any other text gets a backslash. Unlike
-// the folder rule of the default folder, a refused text never replaces the folder. Whole
-// characters count: the trail byte of a double-byte character is never taken for "\" or ":".
+// What the path edit's text makes of the chosen folder: the text made absolute and normal (see
+// NormalFolder: "D:\Apps" and "D:/Apps/." become "D:\Apps\", "D:\x\..\y" becomes "D:\y\"), or the
+// old folder when the text is empty or is no full folder on a drive ("D", "D:x", ".\rel", "\rel",
+// "\\server\share"). A refused text never replaces the folder. Whole characters count: the trail
+// byte of a double-byte character is never taken for "\" or ":".
 std::string ChooseTypedFolder(const std::string& typed, const std::string& current);
 
 // The percentage the progress display shows: done × 10 ÷ step (step is the run's total ÷ 10),

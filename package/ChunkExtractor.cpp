@@ -41,7 +41,7 @@ public:
         : m_package(package), m_productFolder(productFolder), m_mainPoint(mainPoint), m_options(options),
           m_independent(package.ChunksAreIndependent()),
           m_results(static_cast<size_t>(package.ChunkCount()), ChunkResult::Pending),
-          m_failedPaths(static_cast<size_t>(package.ChunkCount()))
+          m_failures(static_cast<size_t>(package.ChunkCount()))
     {
         // Independent chunks start with the largest stored one (decoding time goes with the
         // compressed bytes), so that no long chunk starts last and holds up the end. Chunks that
@@ -89,7 +89,11 @@ public:
             if (result == ChunkResult::UnpackFailed || result == ChunkResult::DecodeFailed) {
                 outcome.code = result == ChunkResult::DecodeFailed ? kExtractDecodeFailed : kExtractUnpackFailed;
                 outcome.failedChunk = static_cast<int32_t>(i);
-                outcome.failedPath = m_failedPaths[i];
+                const UnpackFailure& failure = m_failures[i];
+                outcome.failedPath = failure.path;
+                outcome.failedCause = failure.error.cause;
+                outcome.failedError = failure.error.code;
+                outcome.failedReason = failure.Reason();
                 break;
             }
         }
@@ -183,7 +187,7 @@ private:
         return admission;
     }
 
-    void Finish(int32_t index, uint64_t cost, ChunkResult result, const std::string& failedPath)
+    void Finish(int32_t index, uint64_t cost, ChunkResult result, const UnpackFailure& failure)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_inFlight -= cost;
@@ -191,7 +195,7 @@ private:
             result = ChunkResult::UnpackFailed; // stopped by its own unpacking, not by another chunk
         m_results[static_cast<size_t>(index)] = result;
         if (result == ChunkResult::UnpackFailed || result == ChunkResult::DecodeFailed) {
-            m_failedPaths[static_cast<size_t>(index)] = failedPath;
+            m_failures[static_cast<size_t>(index)] = failure;
             int32_t first = m_firstFailed.load();
             while (index < first && !m_firstFailed.compare_exchange_weak(first, index)) {
             }
@@ -215,18 +219,19 @@ private:
             Finish(index, admission.cost, ChunkResult::DecodeFailed, {});
             return;
         }
-        std::string failedPath;
-        const ChunkResult result = admission.stream ? StreamChunk(index, *reader, failedPath)
-                                                    : DecodeThenUnpackInTurn(index, *reader, failedPath);
-        Finish(index, admission.cost, result, failedPath);
+        UnpackFailure failure;
+        const ChunkResult result = admission.stream ? StreamChunk(index, *reader, failure)
+                                                    : DecodeThenUnpackInTurn(index, *reader, failure);
+        // A chunk that does not decode has no unpacking failure to tell, whatever the walk saw.
+        Finish(index, admission.cost, result, result == ChunkResult::DecodeFailed ? UnpackFailure {} : failure);
     }
 
     // Decodes the chunk and writes its files as their bytes appear.
-    ChunkResult StreamChunk(int32_t index, PackageFile::ChunkReader& reader, std::string& failedPath)
+    ChunkResult StreamChunk(int32_t index, PackageFile::ChunkReader& reader, UnpackFailure& failure)
     {
         RecordUnpacker unpacker(m_units, m_mainPoint, m_options.listener);
         if (!unpacker.Prepare(m_productFolder)) {
-            failedPath = unpacker.FailedPath();
+            failure = unpacker.Failure();
             return ChunkResult::UnpackFailed;
         }
         RecordWalker walker(reader.Header().unpackedSize, unpacker);
@@ -241,13 +246,13 @@ private:
             return ChunkResult::Cancelled;
         }
         const int unpacked = unpacker.Conclude(walker.Finish(), walker.StrayType());
-        failedPath = unpacker.FailedPath();
+        failure = unpacker.Failure();
         return unpacked == kUnpackOk ? ChunkResult::Ok : ChunkResult::UnpackFailed;
     }
 
     // Decodes the chunk into a buffer of its own, then waits until every chunk before it is
     // unpacked and unpacks it.
-    ChunkResult DecodeThenUnpackInTurn(int32_t index, PackageFile::ChunkReader& reader, std::string& failedPath)
+    ChunkResult DecodeThenUnpackInTurn(int32_t index, PackageFile::ChunkReader& reader, UnpackFailure& failure)
     {
         const size_t size = reader.Header().unpackedSize;
         std::unique_ptr<uint8_t[]> decoded(new (std::nothrow) uint8_t[size]);
@@ -259,7 +264,7 @@ private:
             if (Cancelled(index))
                 return ChunkResult::Cancelled;
         }
-        const int unpacked = UnpackStream(decoded.get(), size, m_productFolder, m_mainPoint, m_units, &failedPath, m_options.listener);
+        const int unpacked = UnpackStream(decoded.get(), size, m_productFolder, m_mainPoint, m_units, &failure, m_options.listener);
         return unpacked == kUnpackOk ? ChunkResult::Ok : ChunkResult::UnpackFailed;
     }
 
@@ -280,7 +285,7 @@ private:
     unsigned m_finishedWorkers = 0;
     std::atomic<int32_t> m_firstFailed { INT32_MAX };
     std::vector<ChunkResult> m_results;
-    std::vector<std::string> m_failedPaths;
+    std::vector<UnpackFailure> m_failures;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/OutputFile.h"
 #include "package/PackageFile.h"
 #include "package/ProgressSink.h"
 #include "package/WriteListener.h"
@@ -24,10 +25,19 @@ struct ExtractOptions {
     WriteListener* listener = nullptr; // told of every folder and file written, from any thread
 };
 
+// Why the platform refused a folder or file: held by another program, disk full, access denied,
+// other; None when it did not refuse (a damaged chunk, an unsafe name).
+using FailureCause = files::FailureCause;
+
 struct ExtractOutcome {
     int code = kExtractOk;
     int32_t failedChunk = -1;
-    std::string failedPath; // the folder or file that could not be made, when that was the cause
+    std::string failedPath; // the folder or file that could not be made, when that was the cause (ANSI)
+    FailureCause failedCause = FailureCause::None;
+    uint32_t failedError = 0; // the platform's code: GetLastError on Windows, errno elsewhere; 0 for none
+    // What was being done and why it failed, one ASCII line for a log: "creating the file: the file
+    // is in use by another program (error 32)". Empty on success and for a chunk that does not decode.
+    std::string failedReason;
 };
 
 // Decodes every chunk of the package and unpacks it below `productFolder` (ending in a

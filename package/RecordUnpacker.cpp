@@ -20,39 +20,69 @@ constexpr size_t kPathBufferSize = 1024;
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-// Creates one folder level unless a real folder is already there. Another worker unpacking a
-// chunk of the same package may create it at the same moment, so a failed creation is looked at
-// again before it counts. A link in the folder's place is never gone through.
-bool EnsureDirectory(const char* path)
-{
-    const files::PathKind kind = files::PathKindOf(path);
-    if (kind == files::PathKind::Directory)
-        return true;
-    if (kind != files::PathKind::Missing)
-        return false;
-    std::printf(kLineMkdir, path);
-    return files::CreateDirectoryLevel(path) || files::PathKindOf(path) == files::PathKind::Directory;
-}
+// What the unpacker was doing when a path failed, as the log tells it.
+constexpr char kCreatingFolder[] = "creating the folder";
+constexpr char kCreatingFile[] = "creating the file";
+constexpr char kWritingFile[] = "writing the file";
+constexpr char kClosingFile[] = "closing the file";
+constexpr char kJoiningName[] = "joining the record's name";
+constexpr char kReadingRecords[] = "reading the records";
 
-// A folder along the chosen folder's path: whatever the platform calls a directory will do (a
-// drive such as "C:" counts as one).
-bool EnsureFolderOnTheWay(const char* path)
+files::SystemError Reason(const char* text)
 {
-    if (files::IsDirectory(path))
-        return true;
-    std::printf(kLineMkdir, path);
-    return files::CreateDirectoryLevel(path) || files::IsDirectory(path);
+    files::SystemError error;
+    error.cause = files::FailureCause::Other;
+    error.text = text;
+    return error;
 }
 
 } // namespace
 
+std::string UnpackFailure::Reason() const
+{
+    if (action.empty())
+        return {};
+    return error.text.empty() ? action : action + ": " + error.text;
+}
+
+// Creates one folder level unless a real folder is already there. Another worker unpacking a
+// chunk of the same package may create it at the same moment, so a failed creation is looked at
+// again before it counts. A link in the folder's place is never gone through.
+bool RecordUnpacker::EnsureDirectory(const char* path)
+{
+    const files::PathKind kind = files::PathKindOf(path);
+    if (kind == files::PathKind::Directory)
+        return true;
+    if (kind != files::PathKind::Missing) {
+        return FailAt(path, kCreatingFolder,
+                      Reason(kind == files::PathKind::Link ? "a link stands where the folder goes"
+                                                           : "a file of that name is in the way"));
+    }
+    std::printf(kLineMkdir, path);
+    if (files::CreateDirectoryLevel(path))
+        return true;
+    const files::SystemError error = files::LastSystemError(); // before the second look overwrites it
+    return files::PathKindOf(path) == files::PathKind::Directory || FailAt(path, kCreatingFolder, error);
+}
+
+// A folder along the chosen folder's path: whatever the platform calls a directory will do (a
+// drive such as "C:" counts as one).
+bool RecordUnpacker::EnsureFolderOnTheWay(const char* path)
+{
+    if (files::IsDirectory(path))
+        return true;
+    std::printf(kLineMkdir, path);
+    if (files::CreateDirectoryLevel(path))
+        return true;
+    const files::SystemError error = files::LastSystemError();
+    return files::IsDirectory(path) || FailAt(path, kCreatingFolder, error);
+}
+
 bool RecordUnpacker::Prepare(const char* basePath)
 {
     const size_t baseLength = std::strlen(basePath);
-    if (baseLength == 0 || baseLength >= kPathBufferSize) {
-        m_failedPath = basePath;
-        return false;
-    }
+    if (baseLength == 0 || baseLength >= kPathBufferSize)
+        return FailAt(basePath, kCreatingFolder, Reason("the path is empty or longer than 1023 bytes"));
     std::memset(m_path, 0, sizeof m_path);
     std::memcpy(m_path, basePath, baseLength);
     // Every missing folder along the base path, one level at a time; each "/" becomes "\". The
@@ -67,10 +97,8 @@ bool RecordUnpacker::Prepare(const char* basePath)
         if (!IsSeparator(m_path[i]))
             continue;
         m_path[i] = '\0';
-        if (!(i == last ? EnsureDirectory(m_path) : EnsureFolderOnTheWay(m_path))) {
-            m_failedPath = m_path;
+        if (!(i == last ? EnsureDirectory(m_path) : EnsureFolderOnTheWay(m_path)))
             return false;
-        }
         m_path[i] = '\\';
     }
     // Names start with "/", written over the base path's trailing backslash.
@@ -79,17 +107,24 @@ bool RecordUnpacker::Prepare(const char* basePath)
     return true;
 }
 
-bool RecordUnpacker::Fail()
+bool RecordUnpacker::FailAt(const char* path, const char* action, const files::SystemError& error)
 {
-    m_failedPath = m_path;
+    m_failure.path = path;
+    m_failure.action = action;
+    m_failure.error = error;
     return false;
 }
 
+bool RecordUnpacker::Fail(const char* action, const files::SystemError& error) { return FailAt(m_path, action, error); }
+
 bool RecordUnpacker::JoinName(std::string_view name)
 {
-    if (m_insertAt + name.size() >= kPathBufferSize || !IsSafeRecordName(name)) {
-        m_failedPath.assign(name);
-        return false;
+    const bool fits = m_insertAt + name.size() < kPathBufferSize;
+    if (!fits || !IsSafeRecordName(name)) {
+        const std::string shown(name);
+        return FailAt(shown.c_str(), kJoiningName,
+                      Reason(fits ? "the name would lead outside the product folder or names a device"
+                                  : "the path would be longer than 1023 bytes"));
     }
     std::memcpy(m_path + m_insertAt, name.data(), name.size());
     m_path[m_insertAt + name.size()] = '\0';
@@ -109,10 +144,8 @@ void RecordUnpacker::BeginListening(std::string_view name, uint64_t wholeSize, u
 
 bool RecordUnpacker::Directory(std::string_view name)
 {
-    if (!JoinName(name))
+    if (!JoinName(name) || !EnsureDirectory(m_path))
         return false;
-    if (!EnsureDirectory(m_path))
-        return Fail();
     if (m_listener)
         m_listener->FolderMade(name);
     return true;
@@ -124,7 +157,7 @@ bool RecordUnpacker::BeginFile(std::string_view name, uint32_t size)
         return false;
     m_writing = m_mainPoint || !IsServerFileName(name);
     if (m_writing && !m_file.Create(m_path))
-        return Fail();
+        return Fail(kCreatingFile, m_file.Failure());
     BeginListening(name, size, 0, size);
     return true;
 }
@@ -135,7 +168,7 @@ bool RecordUnpacker::BeginFilePart(std::string_view name, uint32_t wholeSize, ui
         return false;
     m_writing = m_mainPoint || !IsServerFileName(name);
     if (m_writing && !m_file.OpenPart(m_path, wholeSize, offset))
-        return Fail();
+        return Fail(kCreatingFile, m_file.Failure());
     BeginListening(name, wholeSize, offset, size);
     return true;
 }
@@ -150,18 +183,20 @@ bool RecordUnpacker::FileData(const uint8_t* data, size_t count)
         return true;
     }
     // A file cut short (a full disk) is removed rather than left behind as a broken program.
+    Fail(kWritingFile, m_file.Failure());
     m_file.Close();
     files::RemoveFile(m_path);
     std::printf(kLineWriteFailed, m_path);
-    return Fail();
+    return false;
 }
 
 bool RecordUnpacker::EndFile(uint64_t streamPosition)
 {
     if (m_writing && !m_file.Close()) {
+        Fail(kClosingFile, m_file.Failure());
         files::RemoveFile(m_path);
         std::printf(kLineWriteFailed, m_path);
-        return Fail();
+        return false;
     }
     if (m_writing && m_listener)
         m_listener->FileWritten(m_name, m_wholeSize, m_offset, m_partSize, m_crc);
@@ -179,8 +214,12 @@ int RecordUnpacker::Conclude(WalkState state, int strayType)
         files::RemoveFile(m_path);
         m_writing = false;
     }
-    if (state != WalkState::Ended)
+    if (state != WalkState::Ended) {
+        // A record that failed has said why; otherwise the stream itself is at fault.
+        if (m_failure.action.empty())
+            FailAt("", kReadingRecords, Reason("the record stream is damaged or cut short"));
         return kUnpackFailed;
+    }
     if (strayType >= 0)
         std::printf(kLineInvalidType, strayType);
     std::printf(kLineEnd);
@@ -188,7 +227,7 @@ int RecordUnpacker::Conclude(WalkState state, int strayType)
 }
 
 int UnpackStream(const uint8_t* stream, size_t length, const char* basePath, bool mainPoint, ProgressSink& progress,
-                 std::string* failedPath, WriteListener* listener)
+                 UnpackFailure* failure, WriteListener* listener)
 {
     RecordUnpacker unpacker(progress, mainPoint, listener);
     int result = kUnpackFailed;
@@ -197,8 +236,8 @@ int UnpackStream(const uint8_t* stream, size_t length, const char* basePath, boo
         walker.Feed(stream, length);
         result = unpacker.Conclude(walker.Finish(), walker.StrayType());
     }
-    if (failedPath)
-        *failedPath = unpacker.FailedPath();
+    if (failure)
+        *failure = unpacker.Failure();
     return result;
 }
 

@@ -26,6 +26,18 @@ int UnpackRecords(const uint8_t* stream, size_t length, const char* basePath, bo
 
 namespace package {
 
+// Why a chunk could not be unpacked: the path, what was being done to it, and the platform's
+// error when the platform refused (none for an unsafe name, a path too long or a damaged stream).
+struct UnpackFailure {
+    std::string path;   // ANSI; for an unsafe or too long name, the record's name
+    std::string action; // "creating the folder", "creating the file", "writing the file", ...
+    files::SystemError error;
+
+    // One line for a log: the action and the platform's error or the reason ("creating the
+    // file: the file is in use by another program (error 32)").
+    std::string Reason() const;
+};
+
 // Unpacks one chunk's records as they arrive (see RecordWalker): prepare the base path, then feed
 // the walker that drives this handler. Writes the diagnostic lines to standard output.
 class RecordUnpacker final : public RecordHandler {
@@ -49,13 +61,18 @@ public:
     int Conclude(WalkState state, int strayType);
 
     // The path whose creation or writing failed, empty when none did.
-    const std::string& FailedPath() const { return m_failedPath; }
+    const std::string& FailedPath() const { return m_failure.path; }
+    // What failed and why; an empty action when nothing did.
+    const UnpackFailure& Failure() const { return m_failure; }
 
 private:
     bool JoinName(std::string_view name);
-    bool Fail();
+    // Records the failure at the current path, with the platform's error `error`.
+    bool Fail(const char* action, const files::SystemError& error);
+    bool FailAt(const char* path, const char* action, const files::SystemError& error);
+    bool EnsureDirectory(const char* path);
+    bool EnsureFolderOnTheWay(const char* path);
     void BeginListening(std::string_view name, uint64_t wholeSize, uint64_t offset, uint64_t size);
-
 
     ProgressSink& m_progress;
     const bool m_mainPoint;
@@ -64,7 +81,7 @@ private:
     files::OutputFile m_file;
     bool m_writing = false;  // the current file record is being written (not skipped)
     uint64_t m_lastReported = 0;
-    std::string m_failedPath;
+    UnpackFailure m_failure;
     WriteListener* const m_listener;
     // The file being written, for the listener: its record name, sizes and the CRC-32 so far.
     std::string m_name;
@@ -74,8 +91,8 @@ private:
     uint32_t m_crc = 0;
 };
 
-// The whole stream in memory, progress to `progress`; the failed path (if any) in `failedPath`.
+// The whole stream in memory, progress to `progress`; what failed (if anything) in `failure`.
 int UnpackStream(const uint8_t* stream, size_t length, const char* basePath, bool mainPoint, ProgressSink& progress,
-                 std::string* failedPath = nullptr, WriteListener* listener = nullptr);
+                 UnpackFailure* failure = nullptr, WriteListener* listener = nullptr);
 
 } // namespace package

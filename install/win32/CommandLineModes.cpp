@@ -22,9 +22,13 @@ InstallLog* WindowedInstallLog() { return (g_log.IsOpen() && !g_options.silent) 
 bool RunCommandLineModes(int& exitCode)
 {
     std::string error;
-    const bool understood = ParseInstallerCommandLine(ArgumentsOf(::GetCommandLineA()), g_options, error);
-    if (!g_options.logPath.empty())
-        g_log.Open(g_options.logPath);
+    bool understood = ParseInstallerCommandLine(ArgumentsOf(::GetCommandLineA()), g_options, error);
+    // A log that was asked for and cannot be written is refused before anything is installed: a
+    // roll-out that counts on its logs must not get an exit code 0 and no log.
+    if (!g_options.logPath.empty() && !g_log.Open(g_options.logPath) && understood) {
+        understood = false;
+        error = "/LOG=" + g_options.logPath + " cannot be written: " + g_log.OpenFailure();
+    }
     if (!understood || g_options.showUsage) {
         if (!understood)
             g_log.AnsiLine("bad command line: ", error);

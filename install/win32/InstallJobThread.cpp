@@ -8,6 +8,11 @@
 void InstallJob(PackageInfo* info)
 {
     Win32InstallPlatform platform;
+    InstallJob(info, platform);
+}
+
+void InstallJob(PackageInfo* info, InstallPlatform& platform)
+{
     InstallLog* log = WindowedInstallLog();
     if (!log) {
         RunInstallJob(*info, platform);

@@ -114,12 +114,6 @@ bool Win32InstallPlatform::FreeBytes(const char* root, uint64_t& freeBytes)
     return true;
 }
 
-package::IntegrityState Win32InstallPlatform::LoadIntegrity(package::IntegrityRecord& record)
-{
-    const std::string path = m_packagePath.empty() ? files::OwnExecutablePath() : m_packagePath;
-    return package::ReadIntegrityRecord(path.c_str(), record);
-}
-
 std::unique_ptr<package::PackageFile> Win32InstallPlatform::OpenPackage()
 {
     const std::string path = m_packagePath.empty() ? files::OwnExecutablePath() : m_packagePath;

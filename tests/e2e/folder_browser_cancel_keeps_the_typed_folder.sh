@@ -22,6 +22,9 @@ browser=$(timeout 10 xdotool search --sync --onlyvisible --name '文件夹|[Ff]o
 [ -n "$browser" ] || e2e_fail "the folder browser did not open"
 sleep 0.5
 e2e_screenshot "$artifacts/browser-open.png"
+# The browser is the window's own and opens over it: moved aside, it leaves the edit in view.
+xdotool windowmove --sync "$browser" 960 0 2>/dev/null || xdotool windowmove "$browser" 960 0
+sleep 0.3
 e2e_edit_picture "$work/browsing.png"
 # Escape to the focused browser (a key sent to a window by XSendEvent can end up elsewhere).
 xdotool windowactivate --sync "$browser" 2>/dev/null

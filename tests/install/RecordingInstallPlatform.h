@@ -29,10 +29,6 @@ public:
         events.push_back("load");
         return package::PackageFile::Open(packagePath.c_str());
     }
-    package::IntegrityState LoadIntegrity(package::IntegrityRecord& record) override
-    {
-        return package::ReadIntegrityRecord(packagePath.c_str(), record);
-    }
     void Note(const std::string& line) override { notes.push_back(line); }
     void ShowMessage(const char* text, const char* caption) override
     {

@@ -127,8 +127,10 @@ TEST(InstallLog, appends_timestamped_utf8_lines)
     EXPECT_EQ(stamp[4], '-');
     EXPECT_EQ(stamp[13], ':');
 
+    // A file where the log's folder belongs: the folder cannot be made.
+    ASSERT_TRUE(testutil::WriteFile(folder.NativeChild("taken"), "a file"));
     InstallLog nowhere;
-    EXPECT_FALSE(nowhere.Open(folder.Ansi() + "missing\\install.log"));
+    EXPECT_FALSE(nowhere.Open(folder.Ansi() + "taken\\install.log"));
     nowhere.Line("dropped"); // a log that could not be opened takes lines and writes nothing
 }
 

@@ -28,8 +28,16 @@ TEST(FolderChoice, typed_folder_is_kept_taken_or_given_a_backslash)
         { "D", "C:\\Old\\" },             // a single character is refused
         { "D:x", "C:\\Old\\" },           // ":" before the last character is refused
         { "D:", "D:\\" },                 // the colon is the last character: D:\ .
-        { "\\", "\\" },                   // a lone backslash ends with one
-        { "Apps", "Apps\\" },
+        // Relative folders would land where the installer was started and be stored as typed.
+        { "\\", "C:\\Old\\" },
+        { "Apps", "C:\\Old\\" },
+        { ".\\rel", "C:\\Old\\" },
+        { "..\\rel", "C:\\Old\\" },
+        { "\\\\server\\share", "C:\\Old\\" },
+        // Taken in the form the platform uses: no "..", no trailing dot, backslashes.
+        { "D:\\x\\..\\y", "D:\\y\\" },
+        { "D:/Shop./", "D:\\Shop\\" },
+        { "D:\\a|b", "C:\\Old\\" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChooseTypedFolder(c.typed, current), c.expected) << '"' << c.typed << '"';

@@ -1,7 +1,11 @@
 // The installer window on a real native window with the real skin (this test program carries the
-// installer's resources), driven through its own notifications and messages. No install job is
-// started here: the end-to-end tests run whole installations.
+// installer's resources), driven through its own notifications and messages. The only install
+// jobs started here fail at once (this program carries no package): the end-to-end tests run whole
+// installations.
 #include "installer/CFrameWindowWnd.h"
+
+#include "install/InstallFolder.h"
+#include "install/ProgressBar.h"
 #include "installer/InstallerTexts.h"
 #include "ui/controls/CControlUI.h"
 #include "ui/controls/CProgressUI.h"
@@ -14,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -281,3 +286,129 @@ TEST_F(PresetFrameWindow, command_line_folder_and_role_are_offered_and_can_still
 }
 
 } // namespace
+
+namespace {
+
+// The dialogs (message boxes, the folder browser) of this process that are showing, with their
+// owners.
+struct Dialog {
+    HWND window;
+    HWND owner;
+};
+
+std::vector<Dialog> ShownDialogs()
+{
+    std::vector<Dialog> found;
+    ::EnumWindows(
+        [](HWND window, LPARAM list) -> BOOL {
+            char name[16] = {};
+            DWORD process = 0;
+            ::GetWindowThreadProcessId(window, &process);
+            if (process == ::GetCurrentProcessId() && ::IsWindowVisible(window) &&
+                ::GetClassNameA(window, name, sizeof name) && std::string(name) == "#32770")
+                reinterpret_cast<std::vector<Dialog>*>(list)->push_back({ window, ::GetWindow(window, GW_OWNER) });
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Waits (pumping the window's messages) until `done` holds; false after ten seconds.
+template <typename Done>
+bool WaitFor(Done done, const std::function<bool()>& pump)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (done())
+            return true;
+        pump();
+        ::Sleep(20);
+    }
+    return done();
+}
+
+// Runs `action`, which shows a modal dialog on this thread, while another thread waits for the
+// dialog, records it and its text and closes it with `command`.
+Dialog WithDialogClosed(const std::function<void()>& action, WPARAM command, std::string* text = nullptr)
+{
+    Dialog seen { nullptr, nullptr };
+    std::thread closer([&] {
+        for (int i = 0; i < 500 && !seen.window; ++i) {
+            const std::vector<Dialog> dialogs = ShownDialogs();
+            if (!dialogs.empty()) {
+                ::Sleep(200);
+                seen = dialogs.front();
+                if (text) {
+                    char buffer[1024] = {};
+                    ::GetDlgItemTextA(seen.window, 0xFFFF, buffer, sizeof buffer); // a message box's text
+                    *text = buffer;
+                }
+                ::PostMessageA(seen.window, WM_COMMAND, command, 0);
+            }
+            ::Sleep(20);
+        }
+    });
+    action();
+    closer.join();
+    return seen;
+}
+
+} // namespace
+
+TEST_F(FrameWindow, folder_browser_is_owned_by_the_window)
+{
+    ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
+    Open();
+    const Dialog browser = WithDialogClosed([&] { Notify(installertexts::kChangeInstallPath, "click"); }, IDCANCEL);
+    ASSERT_NE(browser.window, nullptr);
+    EXPECT_EQ(browser.owner, m_handle);
+    ::CoUninitialize();
+}
+
+TEST_F(FrameWindow, a_missing_drive_is_told_in_a_box_of_the_window_and_no_job_starts)
+{
+    Open();
+    Find(installertexts::kPathEdit)->SetText("Q:\\Shop");
+    std::string text;
+    const Dialog box = WithDialogClosed([&] { Notify(installertexts::kInstall, "click"); }, IDOK, &text);
+    ASSERT_NE(box.window, nullptr);
+    EXPECT_EQ(box.owner, m_handle);
+    EXPECT_EQ(text, DriveMissingMessage("Q:\\Shop\\"));
+    EXPECT_FALSE(m_window->Package().installing);
+    EXPECT_TRUE(Visible(installertexts::kBeforeInstall));
+    EXPECT_EQ(m_window->ChosenFolder(), "Q:\\Shop\\");
+}
+
+TEST_F(FrameWindow, failure_box_is_owned_and_starts_no_second_job_while_the_settings_stay_usable)
+{
+    Open();
+    g_progressBar = m_window;
+    const auto pump = [&] { return Pump(); };
+    // This program carries no package: the job ends with the damaged-installer box.
+    Notify(installertexts::kInstall, "click");
+    ASSERT_TRUE(WaitFor([&] { return !ShownDialogs().empty(); }, pump));
+    std::vector<Dialog> boxes = ShownDialogs();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, m_handle);
+    EXPECT_TRUE(m_window->FailureShowing());
+    ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(m_handle) && Visible(installertexts::kBeforeInstall); }, pump));
+
+    // The role and the folder can still be changed; the install button does nothing.
+    Notify(installertexts::kSubCheckText, "click");
+    EXPECT_FALSE(m_window->MainPointSelected());
+    Notify(installertexts::kInstall, "click");
+    for (int i = 0; i < 10; ++i) {
+        Pump();
+        ::Sleep(30);
+    }
+    EXPECT_FALSE(m_window->Package().installing);
+    EXPECT_EQ(ShownDialogs().size(), 1u);
+
+    // Once the box is closed the button works again.
+    ::PostMessageA(boxes[0].window, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !m_window->FailureShowing() && ShownDialogs().empty(); }, pump));
+    Notify(installertexts::kInstall, "click");
+    ASSERT_TRUE(WaitFor([&] { return !ShownDialogs().empty(); }, pump));
+    ::PostMessageA(ShownDialogs()[0].window, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitFor([&] { return !m_window->FailureShowing() && ShownDialogs().empty(); }, pump));
+    g_progressBar = nullptr;
+}
