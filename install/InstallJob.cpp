@@ -309,7 +309,8 @@ InstallOutcome RunInstallJob(PackageInfo& info, InstallPlatform& platform)
 
     RecordCollector collector;
     const std::string staging = WithBackslash(folders.staging);
-    const package::ExtractOutcome extracted = ExtractChunks(*package, staging.c_str(), mainPoint, collector);
+    RecordListener listener(collector);
+    const package::ExtractOutcome extracted = ExtractChunks(*package, staging.c_str(), mainPoint, listener);
     package.reset();
     InstallRecord record = RecordOf(info, platform, postInstallFlags);
     const bool staged = extracted.code == kExtractOk && collector.Fill(record) &&
