@@ -340,10 +340,13 @@ InstallOutcome RunInstallJob(PackageInfo& info, InstallPlatform& platform)
         }
         return refuse(messages::kMsgInstallFailed, InstallOutcome::Failed);
     }
-    FinishSwap(folders, note);
+    CarryOver(folders, note);
 
     const std::string productFolder = WithBackslash(folders.product);
     FinishInstall(info, platform, postInstallFlags, productFolder.c_str());
+    // The earlier version's files go last, once the new version is registered and its client
+    // started: on a large product that is the longest step of an upgrade.
+    RemoveDiscarded(folders, note);
     info.installing = false;
     platform.EndProcess(0);
     return InstallOutcome::Installed;

@@ -10,6 +10,7 @@ namespace {
 
 constexpr char kStagingSuffix[] = ".~new";
 constexpr char kPreviousSuffix[] = ".~old";
+constexpr char kDiscardedSuffix[] = ".~del";
 // A record far larger than any product's is not one of ours.
 constexpr uint64_t kRecordLimit = 64ull << 20;
 
@@ -44,6 +45,7 @@ ProductFolders ProductFolders::For(const std::string& chosenFolder, const std::s
     folders.product = chosenFolder + productName;
     folders.staging = folders.product + kStagingSuffix;
     folders.previous = folders.product + kPreviousSuffix;
+    folders.discarded = folders.product + kDiscardedSuffix;
     return folders;
 }
 
@@ -62,6 +64,7 @@ bool WriteInstallRecord(const std::string& folder, const InstallRecord& record)
 
 bool RecoverInterruptedRun(const ProductFolders& folders, const NoteFunction& note)
 {
+    RemoveDiscarded(folders, note);
     const bool product = Exists(folders.product);
     const bool previous = Exists(folders.previous);
     if (previous && !product) {
@@ -80,7 +83,8 @@ bool RecoverInterruptedRun(const ProductFolders& folders, const NoteFunction& no
     }
     if (previous && product) {
         note("an upgrade was cut while it carried files over: finishing it");
-        FinishSwap(folders, note);
+        CarryOver(folders, note);
+        RemoveDiscarded(folders, note);
     }
     return true;
 }
@@ -112,7 +116,7 @@ SwapResult SwapInStaging(const ProductFolders& folders, std::string& failedPath)
     return SwapResult::Failed;
 }
 
-void FinishSwap(const ProductFolders& folders, const NoteFunction& note)
+void CarryOver(const ProductFolders& folders, const NoteFunction& note)
 {
     if (!Exists(folders.previous))
         return; // a first installation: nothing to carry over
@@ -122,6 +126,7 @@ void FinishSwap(const ProductFolders& folders, const NoteFunction& note)
     if (!files::ListTree(folders.previous.c_str(), entries))
         note("cannot read all of " + folders.previous);
     size_t kept = 0;
+    size_t stuck = 0;
     for (const files::TreeEntry& entry : entries) {
         if (entry.folder || SameFileName(entry.path, kInstallRecordName) || (recorded && Listed(earlier, entry.path)))
             continue;
@@ -132,11 +137,20 @@ void FinishSwap(const ProductFolders& folders, const NoteFunction& note)
         if (!EnsureParents(folders.product, entry.path) ||
             !files::RenamePath(Child(folders.previous, entry.path).c_str(), target.c_str())) {
             note("cannot carry over " + Child(folders.previous, entry.path));
+            ++stuck;
             continue;
         }
         ++kept;
     }
     note("carried over " + std::to_string(kept) + " files the product made itself");
-    if (!files::RemoveTree(folders.previous.c_str()))
-        note("cannot remove all of " + folders.previous + "; the next run tries again");
+    if (stuck != 0)
+        return; // the previous folder keeps them, and its record, for the next run
+    if (!files::RenamePath(folders.previous.c_str(), folders.discarded.c_str()))
+        note("cannot rename " + folders.previous + "; the next run tries again");
+}
+
+void RemoveDiscarded(const ProductFolders& folders, const NoteFunction& note)
+{
+    if (Exists(folders.discarded) && !files::RemoveTree(folders.discarded.c_str()))
+        note("cannot remove all of " + folders.discarded + "; the next run tries again");
 }

@@ -4,13 +4,15 @@
 // volume, so renames are cheap and atomic), its install record written last. Then two renames
 // swap it in: the product folder becomes the previous folder, the staging folder the product
 // folder. Files the product made itself are carried over from the previous folder, which is then
-// removed. A run that was killed anywhere is brought back to one whole version by the next run
-// (installer or uninstaller) before it does anything else:
+// renamed to the discarded folder and removed (while its name says "discarded", no later run
+// takes what is left of it for an installation). A run that was killed anywhere is brought back
+// to one whole version by the next run (installer or uninstaller) before it does anything else:
 //
-//   staging     product   previous   state                             what the next run does
-//   any         yes       no         staging not swapped in (or none)  removes staging
-//   any         no        yes        cut between the two renames       renames previous back, removes staging
-//   no          yes       yes        swapped, carrying over cut short  carries over, removes previous
+//   staging  product  previous  state                             what the next run does
+//   any      yes      no        staging not swapped in (or none)  removes staging
+//   any      no       yes       cut between the two renames       renames previous back, removes staging
+//   no       yes      yes       swapped, carrying over cut short  carries over, discards previous
+//   and a discarded folder, whatever else is there: removes it
 //
 // The product folder never exists half-written: a first installation makes it with the last
 // rename too.
@@ -27,6 +29,7 @@ struct ProductFolders {
     std::string product;  // "<chosen folder><product>"
     std::string staging;  // "<chosen folder><product>.~new"
     std::string previous; // "<chosen folder><product>.~old"
+    std::string discarded; // "<chosen folder><product>.~del"
 
     static ProductFolders For(const std::string& chosenFolder, const std::string& productName);
 };
@@ -58,6 +61,10 @@ SwapResult SwapInStaging(const ProductFolders& folders, std::string& failedPath)
 
 // After a swap: moves every file of the previous folder that its record does not list (all of
 // them for an installation without a record) and that the new version does not have into the
-// product folder, then removes the previous folder. What cannot be moved or removed is noted and
-// left in the previous folder, where the next run tries again.
-void FinishSwap(const ProductFolders& folders, const NoteFunction& note);
+// product folder, then renames the previous folder to the discarded one. What cannot be moved is
+// noted and left in the previous folder, which then stays, so that the next run tries again.
+void CarryOver(const ProductFolders& folders, const NoteFunction& note);
+
+// Removes the discarded folder, if there is one; what cannot be removed is noted and left for the
+// next run.
+void RemoveDiscarded(const ProductFolders& folders, const NoteFunction& note);

@@ -61,7 +61,8 @@ TEST_F(StagedInstallTest, a_swap_replaces_the_version_and_carries_over_only_the_
     MakeVersion("Pos.~new", "2");
     std::string failed;
     ASSERT_EQ(SwapInStaging(m_folders, failed), SwapResult::Swapped);
-    FinishSwap(m_folders, m_note);
+    CarryOver(m_folders, m_note);
+    RemoveDiscarded(m_folders, m_note);
 
     EXPECT_EQ(Version("Pos"), "2");
     EXPECT_EQ(Read("Pos/Pos.exe"), "client 2");
@@ -78,7 +79,8 @@ TEST_F(StagedInstallTest, an_installation_without_a_record_keeps_every_file_the_
     MakeVersion("Pos.~new", "2");
     std::string failed;
     ASSERT_EQ(SwapInStaging(m_folders, failed), SwapResult::Swapped);
-    FinishSwap(m_folders, m_note);
+    CarryOver(m_folders, m_note);
+    RemoveDiscarded(m_folders, m_note);
     EXPECT_EQ(Read("Pos/Pos.exe"), "client 2"); // the new version's file wins
     EXPECT_EQ(Read("Pos/jars/1.jar"), "1");     // not known to be ours: left
 }
@@ -119,6 +121,19 @@ TEST_F(StagedInstallTest, a_run_cut_short_anywhere_is_brought_back_to_one_whole_
             EXPECT_EQ(Read("Pos/own.txt"), "own") << c.what;
         }
     }
+}
+
+TEST_F(StagedInstallTest, a_previous_version_half_removed_is_never_taken_for_an_installation)
+{
+    // Killed while the discarded folder was being removed: its record may be gone before its
+    // files. What is left is removed, and none of it comes into the product folder.
+    MakeVersion("Pos", "2");
+    MakeVersion("Pos.~del", "1");
+    ASSERT_TRUE(testutil::RemoveTree(Native("Pos.~del/install-record.txt")));
+    ASSERT_TRUE(RecoverInterruptedRun(m_folders, m_note));
+    EXPECT_FALSE(Exists("Pos.~del"));
+    EXPECT_FALSE(Exists("Pos/jars/1.jar"));
+    EXPECT_EQ(Version("Pos"), "2");
 }
 
 TEST_F(StagedInstallTest, a_staging_folder_that_cannot_take_its_place_gives_the_earlier_version_back)
