@@ -168,10 +168,11 @@ void CUninstallWindowWnd::ShowResult()
     JoinWorker();
     const installer::UninstallEnding ending = installer::EndingOf(m_result, m_target);
     if (m_log) {
+        const std::string code = std::to_string(ending.exitCode);
         m_log->AnsiLine("shown: ", ending.text);
         m_log->Line(ending.backToConfirmation
-                        ? "result: refused (exit code " + std::to_string(ending.exitCode) + " in silent mode); the window stays open"
-                        : "result: exit code " + std::to_string(ending.exitCode));
+                        ? "result: refused (exit code " + code + " in silent mode); the window stays open"
+                        : "result: exit code " + code);
     }
     const UINT icon = m_result.outcome == UninstallOutcome::Removed ? MB_ICONINFORMATION : MB_ICONWARNING;
     // Owned by the window, so it stays in front of it and the window waits for it.

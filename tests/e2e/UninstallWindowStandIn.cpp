@@ -26,15 +26,12 @@ int main(int argc, char** argv)
         file.path = "file" + std::to_string(i) + ".dat";
         target.record.files.push_back(file);
     }
-    return installer::RunUninstallerWindowWith(::GetModuleHandleA(nullptr), target, nullptr,
-                                               [&hold](package::ProgressSink& progress) {
-                                                   progress.Advance(10);
-                                                   for (int i = 0; i < 600; ++i) {
-                                                       if (::GetFileAttributesA(hold.c_str()) != INVALID_FILE_ATTRIBUTES)
-                                                           break;
-                                                       ::Sleep(100);
-                                                   }
-                                                   progress.Advance(10);
-                                                   return UninstallResult {};
-                                               });
+    auto removal = [&hold](package::ProgressSink& progress) {
+        progress.Advance(10);
+        for (int i = 0; i < 600 && ::GetFileAttributesA(hold.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+            ::Sleep(100);
+        progress.Advance(10);
+        return UninstallResult {}; // removed, with no message of its own
+    };
+    return installer::RunUninstallerWindowWith(::GetModuleHandleA(nullptr), target, nullptr, removal);
 }

@@ -96,13 +96,16 @@ TEST(UninstallEnding, a_result_without_its_message_still_says_what_happened)
         { UninstallOutcome::Removed, kProduct + "\xD2\xD1\xD0\xB6\xD4\xD8" },
         // 收银系统已卸载，但以下文件无法删除：<path>
         { UninstallOutcome::RemovedWithLeftovers,
-          kProduct + "\xD2\xD1\xD0\xB6\xD4\xD8\xA3\xAC\xB5\xAB\xD2\xD4\xCF\xC2\xCE\xC4\xBC\xFE\xCE\xDE\xB7\xA8\xC9\xBE\xB3\xFD\xA3\xBA" + leftover },
+          kProduct + "\xD2\xD1\xD0\xB6\xD4\xD8\xA3\xAC\xB5\xAB\xD2\xD4\xCF\xC2\xCE\xC4\xBC\xFE"
+                     "\xCE\xDE\xB7\xA8\xC9\xBE\xB3\xFD\xA3\xBA" + leftover },
         // 收银系统正在运行，请关闭收银系统后安装 (the installer's refusal, shared)
-        { UninstallOutcome::ClientRunning, kProduct + "\xD5\xFD\xD4\xDA\xD4\xCB\xD0\xD0\xA3\xAC\xC7\xEB\xB9\xD8\xB1\xD5" +
-                                               kProduct + "\xBA\xF3\xB0\xB2\xD7\xB0" },
+        { UninstallOutcome::ClientRunning,
+          kProduct + "\xD5\xFD\xD4\xDA\xD4\xCB\xD0\xD0\xA3\xAC\xC7\xEB\xB9\xD8\xB1\xD5" + kProduct +
+              "\xBA\xF3\xB0\xB2\xD7\xB0" },
         // 找不到C:\Shop\收银系统\的安装记录，无法卸载
         { UninstallOutcome::NoRecord, "\xD5\xD2\xB2\xBB\xB5\xBD" "C:\\Shop\\" + kProduct +
-                                          "\\\xB5\xC4\xB0\xB2\xD7\xB0\xBC\xC7\xC2\xBC\xA3\xAC\xCE\xDE\xB7\xA8\xD0\xB6\xD4\xD8" },
+                                          "\\\xB5\xC4\xB0\xB2\xD7\xB0\xBC\xC7\xC2\xBC\xA3\xAC"
+                                          "\xCE\xDE\xB7\xA8\xD0\xB6\xD4\xD8" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.outcome));

@@ -5,6 +5,8 @@
 #include "installer/CUninstallWindowWnd.h"
 #include "installer/UninstallerTexts.h"
 #include "install/UninstallMessages.h"
+#include "tests/util/PackageFiles.h"
+#include "tests/util/ScratchFolder.h"
 #include "tests/util/TestSurface.h"
 #include "ui/controls/CControlUI.h"
 #include "ui/controls/CProgressUI.h"
@@ -19,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -155,10 +158,10 @@ protected:
     }
 
     // Creates the window on the stand-in removal and paints it once, which binds the skin.
-    void Open(CUninstallWindowWnd::Removal removal)
+    void Open(CUninstallWindowWnd::Removal removal, InstallLog* log = nullptr)
     {
         CUIManager::SetModuleInstance(::GetModuleHandleA(nullptr));
-        m_window = std::make_unique<CUninstallWindowWnd>(Target(), std::move(removal), nullptr);
+        m_window = std::make_unique<CUninstallWindowWnd>(Target(), std::move(removal), log);
         m_handle = m_window->Create(nullptr, m_window->Caption().c_str(), 0x12CF0000, 0x100, CW_USEDEFAULT,
                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
         ASSERT_NE(m_handle, nullptr);
@@ -348,6 +351,9 @@ TEST_F(UninstallWindow, uninstall_shows_the_workers_progress_then_the_result_in_
 
 TEST_F(UninstallWindow, a_refusal_is_shown_and_the_confirmation_offered_again)
 {
+    testutil::ScratchFolder scratch;
+    InstallLog log;
+    ASSERT_TRUE(log.Open(scratch.Ansi() + "uninstall.log", [] { return std::string("T"); }));
     int runs = 0;
     Open([&runs](package::ProgressSink&) {
         ++runs;
@@ -356,7 +362,7 @@ TEST_F(UninstallWindow, a_refusal_is_shown_and_the_confirmation_offered_again)
         UninstallResult leftovers = Result(UninstallOutcome::RemovedWithLeftovers, "removed, one file stays");
         leftovers.leftover = "C:\\held.dll";
         return leftovers;
-    });
+    }, &log);
     {
         BoxAnswerer answerer(::GetCurrentThreadId());
         Click(names::kUninstall);
@@ -374,6 +380,13 @@ TEST_F(UninstallWindow, a_refusal_is_shown_and_the_confirmation_offered_again)
     EXPECT_EQ(answerer.Seen().text, "removed, one file stays");
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(m_window->FinishAndExitCode(), kUninstallLeftovers);
+
+    // With /LOG= the administrator reads both attempts and what the user was shown.
+    const std::vector<uint8_t> bytes = testutil::ReadBytes(scratch.NativeChild("uninstall.log"));
+    const std::string written(bytes.begin(), bytes.end());
+    for (const char* line : { "T shown: busy, try later\n", "T result: refused (exit code 7 in silent mode)",
+                              "T shown: removed, one file stays\n", "T result: exit code 5\n" })
+        EXPECT_NE(written.find(line), std::string::npos) << line << " in:\n" << written;
 }
 
 } // namespace
