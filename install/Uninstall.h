@@ -27,7 +27,9 @@ constexpr int kUninstallProgramRunning = 3;
 constexpr int kUninstallLeftovers = 5;
 constexpr int kUninstallBusy = 7;
 constexpr int kUninstallNoRecord = 8;
-constexpr int kUninstallCancelled = 9; // the window's user said no
+// The window's mode only: the user closed the confirmation (cancel, the close button, Escape), and
+// nothing was removed.
+constexpr int kUninstallCancelled = 9;
 
 int UninstallExitCode(UninstallOutcome outcome);
 

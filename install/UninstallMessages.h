@@ -28,4 +28,7 @@ inline constexpr char kCancelButton[] = "\xC8\xA1\xCF\xFB";
 // "正在卸载" — the progress panel's title
 inline constexpr char kUninstalling[] = "\xD5\xFD\xD4\xDA\xD0\xB6\xD4\xD8";
 
+// "%d%" — the progress panel's percentage beside its title
+inline constexpr char kFmtUninstallPercentage[] = "%d%%";
+
 } // namespace messages

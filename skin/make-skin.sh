@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Draws the skin's twelve pictures with ImageMagick and packs them with test.xml into the skin
-# archive that the installer carries as its "ZIPRES" resource.
+# Draws the skin's eleven pictures with ImageMagick and packs them with test.xml (the installer's
+# window) and uninstall.xml (the uninstaller's) into the skin archive that the installer carries as
+# its "ZIPRES" resource.
 #
 #   make-skin.sh SKIN_SOURCE_FOLDER OUTPUT_FOLDER
 #
@@ -67,8 +68,10 @@ png unSelected.png -size 16x16 xc:none -fill none -stroke "$slate" -strokewidth 
 "$convert" -size 556x20 xc:'#E3E3E3' -type TrueColor "BMP3:$images/gray.bmp"
 "$convert" -size 556x20 gradient:'#6FD36A-#2E9E3A' -type TrueColor "BMP3:$images/green.bmp"
 
-# The archive: test.xml and the pictures at its top level, in this order, each stored or deflated.
+# The archive: test.xml and the pictures at its top level, in this order, each stored or deflated;
+# the uninstaller's markup comes last, so the installer's twelve entries keep their places.
 cp "$source_folder/test.xml" "$images/test.xml"
+cp "$source_folder/uninstall.xml" "$images/uninstall.xml"
 archive="$out/skin.zip"
 rm -f "$archive"
 cd "$images"
@@ -78,3 +81,4 @@ add -9 test.xml
 for name in back.png button.png close.png mini.png; do add -9 "$name"; done
 for name in folder.png check.png uncheck.png selected.png unSelected.png; do add -0 "$name"; done
 for name in gray.bmp green.bmp; do add -9 "$name"; done
+add -9 uninstall.xml

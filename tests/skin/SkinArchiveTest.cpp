@@ -1,6 +1,6 @@
-// The skin archive as the build makes it: the markup and the twelve pictures with the formats,
-// sizes and storage the installer window relies on. The picture headers are read here byte by
-// byte, independently of the image loader.
+// The skin archive as the build makes it: the installer's markup, the eleven pictures with the
+// formats, sizes and storage the installer window relies on, and the uninstaller's markup. The
+// picture headers are read here byte by byte, independently of the image loader.
 #include "ui/skin/ZipReader.h"
 
 #include <gtest/gtest.h>
@@ -91,10 +91,11 @@ protected:
     std::unique_ptr<ZipReader> m_zip;
 };
 
-TEST_F(SkinArchive, holds_the_markup_and_twelve_pictures_at_its_top_level)
+TEST_F(SkinArchive, holds_the_installers_twelve_entries_then_the_uninstallers_markup_at_its_top_level)
 {
     const std::vector<std::string> expected = { "test.xml", "back.png", "button.png", "close.png", "mini.png",
-        "folder.png", "check.png", "uncheck.png", "selected.png", "unSelected.png", "gray.bmp", "green.bmp" };
+        "folder.png", "check.png", "uncheck.png", "selected.png", "unSelected.png", "gray.bmp", "green.bmp",
+        "uninstall.xml" };
     ASSERT_EQ(m_zip->GetEntryCount(), int(expected.size()));
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(m_zip->GetEntryName(int(i)), expected[i]); // exact case, no folders
@@ -137,14 +138,21 @@ TEST_F(SkinArchive, pictures_have_their_formats_and_sizes)
 
 TEST_F(SkinArchive, markup_is_utf8_with_crlf_line_ends_and_its_declaration)
 {
+    for (const char* file : { "test.xml", "uninstall.xml" }) {
+        SCOPED_TRACE(file);
+        const std::vector<uint8_t> bytes = Entry(file);
+        const std::string xml(bytes.begin(), bytes.end());
+        ASSERT_FALSE(xml.empty());
+        EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\" ?>\r\n", 0), 0u)
+            << "no byte-order mark, the declaration first";
+        for (size_t at = xml.find('\n'); at != std::string::npos; at = xml.find('\n', at + 1))
+            ASSERT_TRUE(at > 0 && xml[at - 1] == '\r') << "bare line feed at byte " << at;
+        EXPECT_NE(xml.find("\xE5\xBE\xAE\xE8\xBD\xAF\xE9\x9B\x85\xE9\xBB\x91"), std::string::npos)
+            << "微软雅黑 in UTF-8";
+    }
     const std::vector<uint8_t> bytes = Entry("test.xml");
-    const std::string xml(bytes.begin(), bytes.end());
-    ASSERT_FALSE(xml.empty());
-    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\" ?>\r\n", 0), 0u)
-        << "no byte-order mark, the declaration first";
-    for (size_t at = xml.find('\n'); at != std::string::npos; at = xml.find('\n', at + 1))
-        ASSERT_TRUE(at > 0 && xml[at - 1] == '\r') << "bare line feed at byte " << at;
-    EXPECT_NE(xml.find("\xE9\x80\x89\xE6\x8B\xA9"), std::string::npos) << "选择 in UTF-8";
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("\xE9\x80\x89\xE6\x8B\xA9"), std::string::npos)
+        << "选择 in UTF-8";
 }
 
 TEST_F(SkinArchive, markup_keeps_the_spellings_the_parser_must_accept)
@@ -164,17 +172,27 @@ TEST_F(SkinArchive, markup_keeps_the_spellings_the_parser_must_accept)
         EXPECT_NE(xml.find(s), std::string::npos) << s;
 }
 
-TEST_F(SkinArchive, markup_names_every_control_the_window_binds)
+TEST_F(SkinArchive, markup_names_every_control_the_windows_bind)
 {
-    const std::vector<uint8_t> bytes = Entry("test.xml");
-    const std::string xml(bytes.begin(), bytes.end());
-    const char* names[] = { "main", "beforInstall", "onInstall", "installPathEdit", "progress", "progressText",
-        "hide", "close", "licenceCheck", "licenceLink", "changeInstallPath", "install", "mainCheck",
-        "mainCheckText", "subCheck", "subCheckText" };
-    for (const char* name : names) {
-        const std::string quoted = std::string("=\"") + name + "\"";
-        EXPECT_TRUE(xml.find(" name" + quoted) != std::string::npos || xml.find(" name " + quoted) != std::string::npos)
-            << name;
+    struct Markup {
+        const char* file;
+        std::vector<const char*> names;
+    };
+    const Markup markups[] = {
+        { "test.xml", { "main", "beforInstall", "onInstall", "installPathEdit", "progress", "progressText", "hide",
+                        "close", "licenceCheck", "licenceLink", "changeInstallPath", "install", "mainCheck",
+                        "mainCheckText", "subCheck", "subCheckText" } },
+        { "uninstall.xml", { "main", "close", "confirm", "confirmText", "uninstall", "cancel", "uninstalling",
+                             "uninstallTitle", "percentText", "progress" } },
+    };
+    for (const Markup& markup : markups) {
+        const std::vector<uint8_t> bytes = Entry(markup.file);
+        const std::string xml(bytes.begin(), bytes.end());
+        for (const char* name : markup.names) {
+            const std::string quoted = std::string("=\"") + name + "\"";
+            EXPECT_TRUE(xml.find(" name" + quoted) != std::string::npos || xml.find(" name " + quoted) != std::string::npos)
+                << markup.file << ": " << name;
+        }
     }
 }
 
