@@ -1,5 +1,7 @@
 #include "UninstallerImage.h"
 
+#include "common/ByteOrder.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -16,12 +18,8 @@ constexpr size_t kDirectoriesOffset = 112;
 constexpr size_t kCertificateDirectory = 4;
 constexpr size_t kSectionHeaderSize = 40;
 
-uint32_t Read32(const std::vector<uint8_t>& bytes, size_t at)
-{
-    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
-           uint32_t(bytes[at + 3]) << 24;
-}
-
+// The executable's headers are little-endian.
+uint32_t Read32(const std::vector<uint8_t>& bytes, size_t at) { return bytes::ReadLE32(&bytes[at]); }
 uint16_t Read16(const std::vector<uint8_t>& bytes, size_t at) { return uint16_t(bytes[at] | bytes[at + 1] << 8); }
 
 } // namespace

@@ -180,6 +180,17 @@ e2e_wait_exit() {
   done
 }
 
+# e2e_wait_box CAPTION: waits (up to 20 s) for a second visible window of that caption beside
+# E2E_WINDOW, a message box over it; its id in E2E_BOX, empty when none came.
+e2e_wait_box() {
+  E2E_BOX=""
+  for _ in $(seq 1 200); do
+    E2E_BOX=$(xdotool search --onlyvisible --name "^$1\$" | grep -v "^$E2E_WINDOW\$" | head -n 1)
+    [ -n "$E2E_BOX" ] && return 0
+    sleep 0.1
+  done
+}
+
 # e2e_close_program NAME.exe
 e2e_close_program() { wine taskkill /F /IM "$1" >/dev/null 2>&1 || true; }
 

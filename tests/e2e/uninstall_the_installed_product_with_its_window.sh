@@ -27,12 +27,8 @@ E2E_AT[uninstall]="500 360"
 e2e_start_installer "$installed/Uninstaller.exe" "$caption"
 e2e_screenshot "$artifacts/1-confirmation.png"
 e2e_click uninstall
-box=""
-for _ in $(seq 1 200); do
-  box=$(xdotool search --onlyvisible --name "^${caption}\$" | grep -v "^$E2E_WINDOW\$" | head -n 1)
-  [ -n "$box" ] && break
-  sleep 0.1
-done
+e2e_wait_box "$caption"
+box=$E2E_BOX
 [ -n "$box" ] || e2e_fail "no result box"
 sleep 0.5
 xdotool windowactivate --sync "$box" 2>/dev/null

@@ -39,12 +39,8 @@ e2e_screenshot "$shot"
 green "$(at 40 343)" || e2e_fail "the done half of the bar is not green: $(at 40 343)"
 [ "$(at 560 343)" = "227,227,227" ] || e2e_fail "the rest of the bar is not the grey track: $(at 560 343)"
 touch "$work/hold"
-box=""
-for _ in $(seq 1 100); do
-  box=$(xdotool search --onlyvisible --name "^${caption}\$" | grep -v "^$E2E_WINDOW\$" | head -n 1)
-  [ -n "$box" ] && break
-  sleep 0.1
-done
+e2e_wait_box "$caption"
+box=$E2E_BOX
 [ -n "$box" ] || e2e_fail "no result box"
 sleep 0.5
 import -window root "$work/screen.png"

@@ -26,6 +26,21 @@ const PackageInfo& Info(bool mainPoint)
     return info;
 }
 
+// The main point's texts copied into a record of the test's own (records are neither copied nor
+// moved as a whole).
+void FillFromMainPoint(PackageInfo& info)
+{
+    const PackageInfo& base = Info(true);
+    info.productName = base.productName;
+    info.clientName = base.clientName;
+    info.serverName = base.serverName;
+    info.publisher = base.publisher;
+    info.uninstallKey = base.uninstallKey;
+    info.installFolder = base.installFolder;
+    info.url = base.url;
+    info.mainPoint = true;
+}
+
 const char kFolder[] = "D:\\Apps\\Pos\\";
 // The entry's values in order; the icon names the server program only where it was installed.
 // Without the payload's own Uninstall.exe (D:\ does not exist here) the entry names ours.
@@ -100,14 +115,7 @@ TEST(Registration, flags_act_only_on_a_main_point_and_a_secondary_point_gets_not
 TEST(Registration, entry_shows_the_package_version_and_the_tree_size_in_whole_kibibytes)
 {
     static PackageInfo info;
-    const PackageInfo& base = Info(true);
-    info.productName = base.productName;
-    info.serverName = base.serverName;
-    info.publisher = base.publisher;
-    info.uninstallKey = base.uninstallKey;
-    info.installFolder = base.installFolder;
-    info.url = base.url;
-    info.mainPoint = true;
+    FillFromMainPoint(info);
     info.version = "2.3.1";
     for (const auto& [bytes, kib] : { std::pair { 0ull, 0 }, std::pair { 1ull, 1 }, std::pair { 1024ull, 1 },
                                       std::pair { 1025ull, 2 }, std::pair { 1ull << 50, -1 } }) {
@@ -127,15 +135,8 @@ TEST(Registration, the_payloads_own_uninstaller_stays_the_one_the_programs_list_
     testutil::ScratchFolder scratch;
     ASSERT_TRUE(testutil::MakeFolders(scratch.Native(), "Pos"));
     ASSERT_TRUE(testutil::WriteFile(scratch.NativeChild("Pos/Uninstall.exe"), "vendor's"));
-    const PackageInfo& base = Info(true);
     PackageInfo info;
-    info.productName = base.productName;
-    info.clientName = base.clientName;
-    info.serverName = base.serverName;
-    info.publisher = base.publisher;
-    info.uninstallKey = base.uninstallKey;
-    info.url = base.url;
-    info.mainPoint = true;
+    FillFromMainPoint(info);
     info.installFolder = scratch.Ansi();
     RecordingInstallPlatform platform;
     WriteUninstallEntry(info, platform, (info.installFolder + "Pos\\").c_str());
