@@ -192,6 +192,24 @@ TEST_F(InstallJobTest, a_package_larger_than_180_megabytes_needs_room_for_all_of
     EXPECT_EQ(NeededMegabytes(-1), kMinFreeMegabytes);
 }
 
+TEST_F(InstallJobTest, a_second_installer_of_the_product_refuses_while_the_first_works)
+{
+    WriteGoodPackage();
+    m_platform.productClaimedElsewhere = true;
+    EXPECT_EQ(Run(), InstallOutcome::Busy);
+    char message[512];
+    std::snprintf(message, sizeof message, messages::kMsgAnotherInstaller, "Pos");
+    ExpectRefusal(message);
+    EXPECT_EQ(m_platform.events.size(), 2u); // nothing was looked at or written
+    EXPECT_FALSE(files::IsDirectory(m_info.installFolder.c_str()));
+
+    // Once the first has ended, the claim is the second's, and given back at its end.
+    m_platform.productClaimedElsewhere = false;
+    m_platform.claims.clear();
+    EXPECT_EQ(Run(), InstallOutcome::Installed);
+    EXPECT_EQ(m_platform.claims, (std::vector<std::string> { "claim Pos", "release" }));
+}
+
 TEST_F(InstallJobTest, unknown_free_space_counts_as_none)
 {
     m_platform.freeQueryWorks = false;
