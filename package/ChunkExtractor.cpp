@@ -1,5 +1,6 @@
 #include "ChunkExtractor.h"
 
+#include "common/Processors.h"
 #include "package/RecordUnpacker.h"
 #include "package/RecordWalker.h"
 
@@ -57,7 +58,7 @@ public:
     ExtractOutcome Run(ProgressSink& progress)
     {
         const int32_t count = m_package.ChunkCount();
-        unsigned threads = m_options.threads ? m_options.threads : std::thread::hardware_concurrency();
+        unsigned threads = m_options.threads ? m_options.threads : cpu::UsableProcessors();
         threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(std::max(count, 1))));
         std::vector<std::thread> workers;
         for (unsigned i = 0; i < threads; ++i)

@@ -20,7 +20,7 @@ constexpr int kExtractDecodeFailed = 2;
 constexpr uint64_t kDefaultDecodeBudget = 96ull << 20;
 
 struct ExtractOptions {
-    unsigned threads = 0; // decoding threads; 0: one per core
+    unsigned threads = 0; // decoding threads; 0: one per processor this process may use
     uint64_t memoryBudget = kDefaultDecodeBudget;
     WriteListener* listener = nullptr; // told of every folder and file written, from any thread
 };

@@ -1,6 +1,7 @@
 #include "PackageWriter.h"
 
 #include "common/NativeFiles.h"
+#include "common/Processors.h"
 #include "common/TextEncoding.h"
 #include "package/InfoBlock.h"
 #include "package/RecordFormat.h"
@@ -143,7 +144,7 @@ bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(
 ChunkPool::Limits PoolLimits(const WriterOptions& options)
 {
     ChunkPool::Limits limits;
-    limits.threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    limits.threads = options.threads ? options.threads : cpu::UsableProcessors();
     limits.memoryBudget = kEncoderMemoryBudget;
     return limits;
 }
