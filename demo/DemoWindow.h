@@ -6,8 +6,9 @@
 
 namespace demo {
 
-// Registers a window class, shows a 420x160 window with `caption` and one line of `text`, and runs
-// its message loop until the window is closed. Returns the process's exit code.
+// Registers a window class, shows a 640x240 window with `caption` in a band at its top and one line
+// of `text` below, and runs its message loop until the window is closed. Returns the process's exit
+// code.
 int RunStandInWindow(HINSTANCE instance, const wchar_t* className, const wchar_t* caption, const wchar_t* text,
                      int showCommand);
 
