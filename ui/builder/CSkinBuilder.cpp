@@ -284,6 +284,10 @@ CControlUI* CSkinBuilder::BuildChildren(const CSkinNode& node, CControlUI* paren
         if (child.HasChildren())
             BuildChildren(child, control, manager);
 
+        // A parent that already belongs to a window's tree registers a child with its manager the
+        // moment it is added: there the control joins it only once its attributes (its name above
+        // all) are set, and keeps the manager and parent that joining gives it.
+        const bool parentAttached = parent != nullptr && parent->GetManager() != nullptr;
         if (parent != nullptr) {
             if (container == nullptr)
                 container = static_cast<IContainerUI*>(parent->FindInterface("IContainer"));
@@ -291,24 +295,22 @@ CControlUI* CSkinBuilder::BuildChildren(const CSkinNode& node, CControlUI* paren
                 delete control; // nothing else holds it
                 return nullptr;
             }
-            if (!container->Add(control)) {
+            if (!parentAttached && !container->Add(control)) {
                 delete control;
                 continue;
             }
         }
 
-        // With the manager set, attribute setters reach the window's fonts and images.
-        if (manager != nullptr) {
-            control->SetManager(manager, nullptr, false);
-            if (const char* defaults = manager->GetClassDefaults(element))
-                control->ApplyAttributeText(defaults);
-        }
-        // Own attributes come after the class defaults, so they win.
-        for (int i = 0; i < child.AttributeCount(); ++i)
-            control->SetAttribute(child.AttributeName(i), child.AttributeValue(i));
-        // The real manager and parent links are set when the caller attaches the finished tree.
-        if (manager != nullptr)
+        ApplyAttributes(child, *control, manager);
+        if (parentAttached) {
+            if (!container->Add(control)) {
+                delete control;
+                continue;
+            }
+        } else if (manager != nullptr) {
+            // The real manager and parent links are set when the caller attaches the finished tree.
             control->SetManager(nullptr, nullptr, false);
+        }
 
         if (first == nullptr) {
             first = control;
@@ -319,6 +321,19 @@ CControlUI* CSkinBuilder::BuildChildren(const CSkinNode& node, CControlUI* paren
         }
     }
     return first;
+}
+
+void CSkinBuilder::ApplyAttributes(const CSkinNode& node, CControlUI& control, CUIManager* manager)
+{
+    // With the manager set, attribute setters reach the window's fonts and images.
+    if (manager != nullptr) {
+        control.SetManager(manager, nullptr, false);
+        if (const char* defaults = manager->GetClassDefaults(node.Name()))
+            control.ApplyAttributeText(defaults);
+    }
+    // Own attributes come after the class defaults, so they win.
+    for (int i = 0; i < node.AttributeCount(); ++i)
+        control.SetAttribute(node.AttributeName(i), node.AttributeValue(i));
 }
 
 void CSkinBuilder::BuildInclude(const CSkinNode& node, CControlUI* parent, CUIManager* manager)

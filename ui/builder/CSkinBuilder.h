@@ -40,6 +40,9 @@ public:
     const CSkinMarkup& GetMarkup() const { return m_markup; }
 
 private:
+    // Sets the attributes of the element on its new control: the class defaults first, then its
+    // own, with the manager reachable while they are set.
+    static void ApplyAttributes(const CSkinNode& node, CControlUI& control, CUIManager* manager);
     // Registers the Image, Font, Default and MultiLanguage elements directly under the root.
     void RegisterResources(const CSkinNode& root, CUIManager& manager);
     void ApplyWindowAttributes(const CSkinNode& root, CUIManager& manager);

@@ -1,8 +1,10 @@
 #include "ui/builder/CSkinBuilder.h"
 
 #include "common/TextEncoding.h"
+#include "tests/ui/controls/ManagedWindow.h"
 #include "tests/util/PackageFiles.h"
 #include "tests/util/ScratchFolder.h"
+#include "tests/util/TestSurface.h"
 #include "ui/controls/CContainerUI.h"
 #include "ui/controls/CControlUI.h"
 #include "ui/controls/CVerticalLayoutUI.h"
@@ -348,6 +350,39 @@ TEST_F(SkinBuilderTest, a_skin_that_includes_itself_ends)
     ASSERT_NE(root, nullptr);
     // Four nested builds, each adding one button, before the nesting limit stops it.
     EXPECT_EQ(Children(root.get()).size(), 4u);
+}
+
+TEST_F(SkinBuilderTest, markup_built_into_an_attached_container_joins_its_window)
+{
+    controlstest::ManagedWindow window(200, 100);
+    CUIManager& manager = window.Manager();
+    auto* root = new CVerticalLayoutUI;
+    window.Attach(root);
+
+    CSkinBuilder builder;
+    CControlUI* row = builder.Create("<Window><HorizontalLayout name=\"row\" height=\"30\">"
+                                     "<Control name=\"late\" bkcolor=\"#FFFF0000\"/></HorizontalLayout>"
+                                     "<Include source=\"&lt;Part&gt;&lt;Control name=&quot;inc&quot; height=&quot;20&quot;/&gt;&lt;/Part&gt;\"/>"
+                                     "</Window>",
+                                     nullptr, nullptr, &manager, root);
+    ASSERT_NE(row, nullptr) << builder.GetMarkup().GetLastError();
+    CControlUI* late = manager.FindControl("late");
+    CControlUI* included = manager.FindControl("inc");
+    ASSERT_NE(late, nullptr);
+    ASSERT_NE(included, nullptr);
+    EXPECT_EQ(manager.FindControl("row"), row);
+    for (CControlUI* control : { row, late, included })
+        EXPECT_EQ(control->GetManager(), &manager) << control->GetName().GetData();
+    EXPECT_EQ(row->GetParent(), root);
+    EXPECT_EQ(late->GetParent(), row);
+    EXPECT_EQ(included->GetParent(), root);
+
+    window.Pump(); // the next paint lays the new controls out
+    EXPECT_EQ(late->GetPos(), CUIRect(0, 0, 200, 30));
+    EXPECT_EQ(included->GetPos(), CUIRect(0, 30, 200, 50));
+    testutil::TestSurface surface(200, 100);
+    root->Paint(surface.dc(), CUIRect(0, 0, 200, 100));
+    EXPECT_EQ(surface.Painted(0, 0, 200, 100), 200 * 30);
 }
 
 TEST_F(SkinBuilderTest, a_child_under_a_control_that_is_no_container_ends_that_level)
