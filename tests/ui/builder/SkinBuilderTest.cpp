@@ -365,7 +365,7 @@ TEST_F(SkinBuilderTest, markup_built_into_an_attached_container_joins_its_window
                                      "<Include source=\"&lt;Part&gt;&lt;Control name=&quot;inc&quot; height=&quot;20&quot;/&gt;&lt;/Part&gt;\"/>"
                                      "</Window>",
                                      nullptr, nullptr, &manager, root);
-    ASSERT_NE(row, nullptr) << builder.GetMarkup().GetLastError();
+    ASSERT_NE(row, nullptr) << builder.GetLastError();
     CControlUI* late = manager.FindControl("late");
     CControlUI* included = manager.FindControl("inc");
     ASSERT_NE(late, nullptr);
@@ -383,6 +383,48 @@ TEST_F(SkinBuilderTest, markup_built_into_an_attached_container_joins_its_window
     testutil::TestSurface surface(200, 100);
     root->Paint(surface.dc(), CUIRect(0, 0, 200, 100));
     EXPECT_EQ(surface.Painted(0, 0, 200, 100), 200 * 30);
+}
+
+TEST_F(SkinBuilderTest, a_skin_that_builds_beyond_the_limits_fails_and_leaves_nothing_behind)
+{
+    WriteFile("one.xml", "<Part><Counted/></Part>");
+    WriteFile("self.xml", "<Part><Include source=\"self.xml\" count=\"1000000\"/></Part>");
+    const struct {
+        const char* include;
+        const char* error; // null: the build succeeds
+    } cases[] = {
+        // With the layout around them, 9999 included controls are exactly the limit.
+        { "<Include source=\"one.xml\" count=\"9999\"/>", nullptr },
+        { "<Include source=\"one.xml\" count=\"10000\"/>", CSkinBuilder::kMsgTooManyControls },
+        { "<Include source=\"&lt;P&gt;&lt;Counted/&gt;&lt;Counted/&gt;&lt;/P&gt;\" count=\"1000000\"/>",
+          CSkinBuilder::kMsgTooManyControls },
+        { "<Include source=\"self.xml\" count=\"1000000\"/>", CSkinBuilder::kMsgTooManyIncludes },
+    };
+    RecordingCallback callback;
+    for (const auto& c : cases) {
+        const std::string markup = std::string("<Window><VerticalLayout>") + c.include + "</VerticalLayout></Window>";
+        for (const bool intoParent : { false, true }) {
+            CVerticalLayoutUI parent;
+            parent.Add(new CControlUI); // what the parent held before stays
+            CSkinBuilder builder;
+            CControlUI* first =
+                builder.Create(markup.c_str(), nullptr, &callback, &m_manager, intoParent ? &parent : nullptr);
+            ControlPtr built(intoParent ? nullptr : first);
+            if (c.error == nullptr) {
+                EXPECT_NE(first, nullptr) << c.include;
+                EXPECT_STREQ(builder.GetLastError(), "") << c.include;
+                EXPECT_EQ(CountedUI::live, CSkinBuilder::kMaxControls - 1) << c.include;
+            } else {
+                EXPECT_EQ(first, nullptr) << c.include;
+                EXPECT_STREQ(builder.GetLastError(), c.error) << c.include;
+                EXPECT_EQ(CountedUI::live, 0) << c.include;
+                EXPECT_EQ(parent.GetChildCount(), 1) << c.include;
+            }
+            built.reset();
+            parent.RemoveAll();
+            EXPECT_EQ(CountedUI::live, 0) << c.include;
+        }
+    }
 }
 
 TEST_F(SkinBuilderTest, a_child_under_a_control_that_is_no_container_ends_that_level)
