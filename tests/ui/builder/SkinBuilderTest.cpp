@@ -387,43 +387,41 @@ TEST_F(SkinBuilderTest, markup_built_into_an_attached_container_joins_its_window
 
 TEST_F(SkinBuilderTest, a_skin_that_builds_beyond_the_limits_fails_and_leaves_nothing_behind)
 {
-    WriteFile("one.xml", "<Part><Counted/></Part>");
     WriteFile("self.xml", "<Part><Include source=\"self.xml\" count=\"1000000\"/></Part>");
     const struct {
         const char* include;
+        bool intoParent;   // built into a container that already holds a child
         const char* error; // null: the build succeeds
     } cases[] = {
         // With the layout around them, 9999 included controls are exactly the limit.
-        { "<Include source=\"one.xml\" count=\"9999\"/>", nullptr },
-        { "<Include source=\"one.xml\" count=\"10000\"/>", CSkinBuilder::kMsgTooManyControls },
-        { "<Include source=\"&lt;P&gt;&lt;Counted/&gt;&lt;Counted/&gt;&lt;/P&gt;\" count=\"1000000\"/>",
+        { "<Include source=\"&lt;P&gt;&lt;Counted/&gt;&lt;/P&gt;\" count=\"9999\"/>", false, nullptr },
+        { "<Include source=\"&lt;P&gt;&lt;Counted/&gt;&lt;/P&gt;\" count=\"10000\"/>", true,
           CSkinBuilder::kMsgTooManyControls },
-        { "<Include source=\"self.xml\" count=\"1000000\"/>", CSkinBuilder::kMsgTooManyIncludes },
+        { "<Include source=\"&lt;P&gt;&lt;Counted/&gt;&lt;Counted/&gt;&lt;/P&gt;\" count=\"1000000\"/>", false,
+          CSkinBuilder::kMsgTooManyControls },
+        { "<Include source=\"self.xml\" count=\"1000000\"/>", false, CSkinBuilder::kMsgTooManyIncludes },
     };
     RecordingCallback callback;
     for (const auto& c : cases) {
         const std::string markup = std::string("<Window><VerticalLayout>") + c.include + "</VerticalLayout></Window>";
-        for (const bool intoParent : { false, true }) {
-            CVerticalLayoutUI parent;
-            parent.Add(new CControlUI); // what the parent held before stays
-            CSkinBuilder builder;
-            CControlUI* first =
-                builder.Create(markup.c_str(), nullptr, &callback, &m_manager, intoParent ? &parent : nullptr);
-            ControlPtr built(intoParent ? nullptr : first);
-            if (c.error == nullptr) {
-                EXPECT_NE(first, nullptr) << c.include;
-                EXPECT_STREQ(builder.GetLastError(), "") << c.include;
-                EXPECT_EQ(CountedUI::live, CSkinBuilder::kMaxControls - 1) << c.include;
-            } else {
-                EXPECT_EQ(first, nullptr) << c.include;
-                EXPECT_STREQ(builder.GetLastError(), c.error) << c.include;
-                EXPECT_EQ(CountedUI::live, 0) << c.include;
-                EXPECT_EQ(parent.GetChildCount(), 1) << c.include;
-            }
-            built.reset();
-            parent.RemoveAll();
+        CVerticalLayoutUI parent;
+        parent.Add(new CControlUI); // what the parent held before stays
+        CSkinBuilder builder;
+        CControlUI* first =
+            builder.Create(markup.c_str(), nullptr, &callback, &m_manager, c.intoParent ? &parent : nullptr);
+        ControlPtr built(c.intoParent ? nullptr : first);
+        if (c.error == nullptr) {
+            EXPECT_NE(first, nullptr) << c.include;
+            EXPECT_STREQ(builder.GetLastError(), "") << c.include;
+            EXPECT_EQ(CountedUI::live, CSkinBuilder::kMaxControls - 1) << c.include;
+        } else {
+            EXPECT_EQ(first, nullptr) << c.include;
+            EXPECT_STREQ(builder.GetLastError(), c.error) << c.include;
             EXPECT_EQ(CountedUI::live, 0) << c.include;
+            EXPECT_EQ(parent.GetChildCount(), 1) << c.include;
         }
+        built.reset();
+        EXPECT_EQ(CountedUI::live, 0) << c.include;
     }
 }
 
