@@ -7,6 +7,7 @@
 #include "CSkinBuilder.h"
 
 #include "ui/builder/SkinControlClasses.h"
+#include "ui/controls/CContainerUI.h"
 #include "ui/controls/CControlUI.h"
 #include "ui/controls/IContainerUI.h"
 #include "ui/manager/CUIManager.h"
@@ -154,7 +155,45 @@ CControlUI* CSkinBuilder::Build(IDialogBuilderCallback* callback, CUIManager* ma
         if (EqualsNoCase(root.Name(), "Window") && manager->GetHostWindow() != nullptr)
             ApplyWindowAttributes(root, *manager);
     }
-    return BuildChildren(root, parent, manager);
+    const bool outermost = m_budget == &m_ownBudget;
+    if (outermost)
+        m_ownBudget = BuildBudget {};
+    IContainerUI* container = parent != nullptr ? static_cast<IContainerUI*>(parent->FindInterface("IContainer")) : nullptr;
+    const int childrenBefore = container != nullptr ? container->GetChildCount() : 0;
+    CControlUI* first = BuildChildren(root, parent, manager);
+    if (outermost && m_ownBudget.exceeded != nullptr) {
+        Discard(first, parent, childrenBefore);
+        return nullptr;
+    }
+    return first;
+}
+
+const char* CSkinBuilder::GetLastError() const
+{
+    return m_ownBudget.exceeded != nullptr ? m_ownBudget.exceeded : m_markup.GetLastError();
+}
+
+void CSkinBuilder::Discard(CControlUI* first, CControlUI* parent, int childrenBefore)
+{
+    if (parent == nullptr) {
+        delete first; // the only control of the build that anything holds
+        return;
+    }
+    auto* container = static_cast<IContainerUI*>(parent->FindInterface("IContainer"));
+    if (container == nullptr)
+        return;
+    // The build appended what it made; a container that does not own its children lets them go
+    // without freeing them.
+    auto* owner = static_cast<CContainerUI*>(parent->FindInterface("Container"));
+    const bool freeRemoved = owner != nullptr && !owner->OwnsChildren();
+    while (container->GetChildCount() > childrenBefore) {
+        const int last = container->GetChildCount() - 1;
+        CControlUI* child = container->GetChildAt(last);
+        if (!container->RemoveAt(last))
+            break;
+        if (freeRemoved)
+            delete child;
+    }
 }
 
 void CSkinBuilder::RegisterResources(const CSkinNode& root, CUIManager& manager)
@@ -257,7 +296,8 @@ CControlUI* CSkinBuilder::BuildChildren(const CSkinNode& node, CControlUI* paren
 {
     IContainerUI* container = nullptr;
     CControlUI* first = nullptr;
-    for (CSkinNode child = node.FirstChild(); child.IsValid(); child = child.NextSibling()) {
+    for (CSkinNode child = node.FirstChild(); child.IsValid() && m_budget->exceeded == nullptr;
+         child = child.NextSibling()) {
         const char* element = child.Name();
         // The window-level definitions count only directly under the root, where Build takes them.
         if (EqualsNoCase(element, "Image") || EqualsNoCase(element, "Font") || EqualsNoCase(element, "Default") ||
@@ -278,12 +318,21 @@ CControlUI* CSkinBuilder::BuildChildren(const CSkinNode& node, CControlUI* paren
             control = m_callback->CreateControl(element);
         if (control == nullptr)
             continue;
+        if (++m_budget->controls > kMaxControls) {
+            delete control;
+            m_budget->exceeded = kMsgTooManyControls;
+            break;
+        }
 
         // Children first: they are added to the new control before it joins its own parent and
         // before its own attributes are applied.
         if (child.HasChildren())
             BuildChildren(child, control, manager);
 
+        // A parent that already belongs to a window's tree registers a child with its manager the
+        // moment it is added: there the control joins it only once its attributes (its name above
+        // all) are set, and keeps the manager and parent that joining gives it.
+        const bool parentAttached = parent != nullptr && parent->GetManager() != nullptr;
         if (parent != nullptr) {
             if (container == nullptr)
                 container = static_cast<IContainerUI*>(parent->FindInterface("IContainer"));
@@ -291,24 +340,22 @@ CControlUI* CSkinBuilder::BuildChildren(const CSkinNode& node, CControlUI* paren
                 delete control; // nothing else holds it
                 return nullptr;
             }
-            if (!container->Add(control)) {
+            if (!parentAttached && !container->Add(control)) {
                 delete control;
                 continue;
             }
         }
 
-        // With the manager set, attribute setters reach the window's fonts and images.
-        if (manager != nullptr) {
-            control->SetManager(manager, nullptr, false);
-            if (const char* defaults = manager->GetClassDefaults(element))
-                control->ApplyAttributeText(defaults);
-        }
-        // Own attributes come after the class defaults, so they win.
-        for (int i = 0; i < child.AttributeCount(); ++i)
-            control->SetAttribute(child.AttributeName(i), child.AttributeValue(i));
-        // The real manager and parent links are set when the caller attaches the finished tree.
-        if (manager != nullptr)
+        ApplyAttributes(child, *control, manager);
+        if (parentAttached) {
+            if (!container->Add(control)) {
+                delete control;
+                continue;
+            }
+        } else if (manager != nullptr) {
+            // The real manager and parent links are set when the caller attaches the finished tree.
             control->SetManager(nullptr, nullptr, false);
+        }
 
         if (first == nullptr) {
             first = control;
@@ -321,6 +368,19 @@ CControlUI* CSkinBuilder::BuildChildren(const CSkinNode& node, CControlUI* paren
     return first;
 }
 
+void CSkinBuilder::ApplyAttributes(const CSkinNode& node, CControlUI& control, CUIManager* manager)
+{
+    // With the manager set, attribute setters reach the window's fonts and images.
+    if (manager != nullptr) {
+        control.SetManager(manager, nullptr, false);
+        if (const char* defaults = manager->GetClassDefaults(node.Name()))
+            control.ApplyAttributeText(defaults);
+    }
+    // Own attributes come after the class defaults, so they win.
+    for (int i = 0; i < node.AttributeCount(); ++i)
+        control.SetAttribute(node.AttributeName(i), node.AttributeValue(i));
+}
+
 void CSkinBuilder::BuildInclude(const CSkinNode& node, CControlUI* parent, CUIManager* manager)
 {
     constexpr int kValueSize = 500; // at most 499 bytes of each value are read
@@ -331,11 +391,16 @@ void CSkinBuilder::BuildInclude(const CSkinNode& node, CControlUI* parent, CUIMa
         return;
     if (m_includeDepth >= kMaxIncludeDepth)
         return;
-    for (int i = 0; i < repeat; ++i) {
+    for (int i = 0; i < repeat && m_budget->exceeded == nullptr; ++i) {
+        if (++m_budget->includes > kMaxIncludes) {
+            m_budget->exceeded = kMsgTooManyIncludes;
+            break;
+        }
         // Each repetition reads and parses the source anew; the included controls are attached
         // to `parent` by the nested build, so what it returns is not needed.
         CSkinBuilder nested;
         nested.m_includeDepth = m_includeDepth + 1;
+        nested.m_budget = m_budget;
         CControlUI* included = (m_resourceType != nullptr)
             ? nested.Create(MAKEINTRESOURCEA(ReadDecimal(source)), m_resourceType, m_callback, manager, parent)
             : nested.Create(source, nullptr, m_callback, manager, parent);

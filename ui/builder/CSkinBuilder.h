@@ -38,8 +38,32 @@ public:
 
     // The markup, for its last error after a failed Create.
     const CSkinMarkup& GetMarkup() const { return m_markup; }
+    // Why the last Create or Build gave nothing: the markup's message, or one of the two below
+    // when the skin asked for more than a build may make. Empty when nothing failed.
+    const char* GetLastError() const;
+
+    // What one skin may make, counted over all of its Include elements together. Real skins stay
+    // far below; the limits keep a damaged or hostile count (or a skin that includes itself with
+    // one) from building without end. A build that reaches either fails as a whole.
+    static constexpr int kMaxControls = 10000;
+    static constexpr int kMaxIncludes = 10000;
+    static constexpr char kMsgTooManyControls[] = "the skin builds more than 10000 controls";
+    static constexpr char kMsgTooManyIncludes[] = "the skin includes more than 10000 sources";
 
 private:
+    // What the outermost build and every build nested in it have made so far.
+    struct BuildBudget {
+        int controls = 0;
+        int includes = 0;
+        const char* exceeded = nullptr; // the message of the limit that was reached, else null
+    };
+
+    // Sets the attributes of the element on its new control: the class defaults first, then its
+    // own, with the manager reachable while they are set.
+    static void ApplyAttributes(const CSkinNode& node, CControlUI& control, CUIManager* manager);
+    // After a build that went over the budget: frees what it made, handing `parent` back with the
+    // children it had before.
+    static void Discard(CControlUI* first, CControlUI* parent, int childrenBefore);
     // Registers the Image, Font, Default and MultiLanguage elements directly under the root.
     void RegisterResources(const CSkinNode& root, CUIManager& manager);
     void ApplyWindowAttributes(const CSkinNode& root, CUIManager& manager);
@@ -58,6 +82,9 @@ private:
     CUIString m_resourceTypeName;
     // How many Include elements lie between the outermost builder and this one.
     int m_includeDepth = 0;
+    // The outermost builder's budget, shared by the builders of its Include elements.
+    BuildBudget m_ownBudget;
+    BuildBudget* m_budget = &m_ownBudget;
 };
 
 } // namespace SkinUI

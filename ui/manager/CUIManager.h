@@ -199,7 +199,10 @@ public:
     // delayed deletions.
     static constexpr UINT kQueueMessage = WM_APP + 1;
     // Native timer ids of control timers run from (counter + 1) modulo 255; the counter starts here.
+    // An id that a timer of this window still holds is passed over, so a window holds at most
+    // kTimerIdCount timers at once and SetTimer refuses one more.
     static constexpr UINT kFirstTimerCounter = 0x1000;
+    static constexpr UINT kTimerIdCount = 255;
     static constexpr UINT kDefaultHoverTime = 1000;
 
     enum class FocusWindow { No, Yes };
@@ -342,6 +345,8 @@ private:
     // The root's own layout request, made from here: the root is placed again at the next paint.
     void RequestRootLayout();
     void HandleTimerMessage(WPARAM wParam, LPARAM lParam);
+    // Whether a timer entry of this window, running or killed, holds the native id.
+    bool IsTimerIdHeld(UINT_PTR nativeId) const;
     void RunPostedQueue();
     void PostQueueMessage();
     void PrintClient(HDC dc, LPARAM flags);

@@ -458,8 +458,14 @@ bool CUIManager::SetTimer(CControlUI* control, uint32_t id, uint32_t interval)
         entry->killed = false;
         return true;
     }
-    m_timerCounter = (m_timerCounter + 1) % 255;
-    if (!m_window || !::SetTimer(m_window, m_timerCounter, interval, nullptr))
+    // The next id in the sequence that no timer of this window holds: after wrapping, a new timer
+    // must not take over the native timer of one still running (or kept killed for a restart).
+    bool found = false;
+    for (UINT tried = 0; tried < kTimerIdCount && !found; ++tried) {
+        m_timerCounter = (m_timerCounter + 1) % kTimerIdCount;
+        found = !IsTimerIdHeld(m_timerCounter);
+    }
+    if (!found || !m_window || !::SetTimer(m_window, m_timerCounter, interval, nullptr))
         return false;
     auto* entry = new TimerEntry;
     entry->control = control;
@@ -506,6 +512,16 @@ void CUIManager::RemoveAllTimers()
         delete entry;
     }
     m_timers.Empty();
+}
+
+bool CUIManager::IsTimerIdHeld(UINT_PTR nativeId) const
+{
+    for (int i = 0; i < m_timers.GetSize(); ++i) {
+        const auto* entry = static_cast<const TimerEntry*>(m_timers[i]);
+        if (entry->window == m_window && entry->nativeId == nativeId)
+            return true;
+    }
+    return false;
 }
 
 void CUIManager::HandleTimerMessage(WPARAM wParam, LPARAM lParam)

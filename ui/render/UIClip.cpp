@@ -17,11 +17,18 @@ void UIClip::Begin(HDC surface, const CUIRect& rect, HRGN region)
 {
     m_surface = surface;
     m_rect = rect;
-    RECT box {};
-    ::GetClipBox(surface, &box);
-    m_oldRegion = ::CreateRectRgnIndirect(&box);
+    // The exact region in force before, not its bounding box: a rounded or already narrowed clip
+    // must come back as it was. None when the surface was not clipped at all.
+    m_oldRegion = ::CreateRectRgn(0, 0, 0, 0);
+    if (::GetClipRgn(surface, m_oldRegion) != 1) {
+        ::DeleteObject(m_oldRegion);
+        m_oldRegion = nullptr;
+    }
     m_region = region;
     ::ExtSelectClipRgn(surface, region, RGN_AND);
+    // The inner clip is the new region within the clipping before, so that switching back to it
+    // after the outer clip never lets a child paint outside its ancestors.
+    ::GetClipRgn(surface, m_region);
 }
 
 void UIClip::ClipToRect(UIClip& clip, HDC surface, const CUIRect& rect)

@@ -7,7 +7,7 @@
 namespace SkinUI {
 
 // Narrows a surface's clipping while a control paints itself and puts the clipping that was in
-// force back when it goes away. Outer is the clipping before, inner the new one.
+// force back when it goes away. Outer is the clipping before, inner the new one within it.
 class UIClip {
 public:
     UIClip() = default;
@@ -28,8 +28,8 @@ private:
 
     HDC m_surface = nullptr;
     CUIRect m_rect;
-    HRGN m_oldRegion = nullptr;
-    HRGN m_region = nullptr;
+    HRGN m_oldRegion = nullptr; // the clipping before, exactly; null when there was none
+    HRGN m_region = nullptr;    // the new region intersected with the clipping before
 };
 
 } // namespace SkinUI

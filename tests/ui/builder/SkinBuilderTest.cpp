@@ -1,8 +1,10 @@
 #include "ui/builder/CSkinBuilder.h"
 
 #include "common/TextEncoding.h"
+#include "tests/ui/controls/ManagedWindow.h"
 #include "tests/util/PackageFiles.h"
 #include "tests/util/ScratchFolder.h"
+#include "tests/util/TestSurface.h"
 #include "ui/controls/CContainerUI.h"
 #include "ui/controls/CControlUI.h"
 #include "ui/controls/CVerticalLayoutUI.h"
@@ -348,6 +350,79 @@ TEST_F(SkinBuilderTest, a_skin_that_includes_itself_ends)
     ASSERT_NE(root, nullptr);
     // Four nested builds, each adding one button, before the nesting limit stops it.
     EXPECT_EQ(Children(root.get()).size(), 4u);
+}
+
+TEST_F(SkinBuilderTest, markup_built_into_an_attached_container_joins_its_window)
+{
+    controlstest::ManagedWindow window(200, 100);
+    CUIManager& manager = window.Manager();
+    auto* root = new CVerticalLayoutUI;
+    window.Attach(root);
+
+    CSkinBuilder builder;
+    CControlUI* row = builder.Create("<Window><HorizontalLayout name=\"row\" height=\"30\">"
+                                     "<Control name=\"late\" bkcolor=\"#FFFF0000\"/></HorizontalLayout>"
+                                     "<Include source=\"&lt;Part&gt;&lt;Control name=&quot;inc&quot; height=&quot;20&quot;/&gt;&lt;/Part&gt;\"/>"
+                                     "</Window>",
+                                     nullptr, nullptr, &manager, root);
+    ASSERT_NE(row, nullptr) << builder.GetLastError();
+    CControlUI* late = manager.FindControl("late");
+    CControlUI* included = manager.FindControl("inc");
+    ASSERT_NE(late, nullptr);
+    ASSERT_NE(included, nullptr);
+    EXPECT_EQ(manager.FindControl("row"), row);
+    for (CControlUI* control : { row, late, included })
+        EXPECT_EQ(control->GetManager(), &manager) << control->GetName().GetData();
+    EXPECT_EQ(row->GetParent(), root);
+    EXPECT_EQ(late->GetParent(), row);
+    EXPECT_EQ(included->GetParent(), root);
+
+    window.Pump(); // the next paint lays the new controls out
+    EXPECT_EQ(late->GetPos(), CUIRect(0, 0, 200, 30));
+    EXPECT_EQ(included->GetPos(), CUIRect(0, 30, 200, 50));
+    testutil::TestSurface surface(200, 100);
+    root->Paint(surface.dc(), CUIRect(0, 0, 200, 100));
+    EXPECT_EQ(surface.Painted(0, 0, 200, 100), 200 * 30);
+}
+
+TEST_F(SkinBuilderTest, a_skin_that_builds_beyond_the_limits_fails_and_leaves_nothing_behind)
+{
+    WriteFile("self.xml", "<Part><Include source=\"self.xml\" count=\"1000000\"/></Part>");
+    const struct {
+        const char* include;
+        bool intoParent;   // built into a container that already holds a child
+        const char* error; // null: the build succeeds
+    } cases[] = {
+        // With the layout around them, 9999 included controls are exactly the limit.
+        { "<Include source=\"&lt;P&gt;&lt;Counted/&gt;&lt;/P&gt;\" count=\"9999\"/>", false, nullptr },
+        { "<Include source=\"&lt;P&gt;&lt;Counted/&gt;&lt;/P&gt;\" count=\"10000\"/>", true,
+          CSkinBuilder::kMsgTooManyControls },
+        { "<Include source=\"&lt;P&gt;&lt;Counted/&gt;&lt;Counted/&gt;&lt;/P&gt;\" count=\"1000000\"/>", false,
+          CSkinBuilder::kMsgTooManyControls },
+        { "<Include source=\"self.xml\" count=\"1000000\"/>", false, CSkinBuilder::kMsgTooManyIncludes },
+    };
+    RecordingCallback callback;
+    for (const auto& c : cases) {
+        const std::string markup = std::string("<Window><VerticalLayout>") + c.include + "</VerticalLayout></Window>";
+        CVerticalLayoutUI parent;
+        parent.Add(new CControlUI); // what the parent held before stays
+        CSkinBuilder builder;
+        CControlUI* first =
+            builder.Create(markup.c_str(), nullptr, &callback, &m_manager, c.intoParent ? &parent : nullptr);
+        ControlPtr built(c.intoParent ? nullptr : first);
+        if (c.error == nullptr) {
+            EXPECT_NE(first, nullptr) << c.include;
+            EXPECT_STREQ(builder.GetLastError(), "") << c.include;
+            EXPECT_EQ(CountedUI::live, CSkinBuilder::kMaxControls - 1) << c.include;
+        } else {
+            EXPECT_EQ(first, nullptr) << c.include;
+            EXPECT_STREQ(builder.GetLastError(), c.error) << c.include;
+            EXPECT_EQ(CountedUI::live, 0) << c.include;
+            EXPECT_EQ(parent.GetChildCount(), 1) << c.include;
+        }
+        built.reset();
+        EXPECT_EQ(CountedUI::live, 0) << c.include;
+    }
 }
 
 TEST_F(SkinBuilderTest, a_child_under_a_control_that_is_no_container_ends_that_level)

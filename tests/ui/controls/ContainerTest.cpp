@@ -169,6 +169,29 @@ TEST(Layout, flowing_children_are_clipped_to_the_child_area_floating_ones_to_the
     EXPECT_EQ(second.At(10, 10), (testutil::Colour { 255, 0, 0 }));
 }
 
+TEST(Layout, a_floating_sibling_painted_first_leaves_the_ancestors_clip_in_force)
+{
+    // The row overflows its panel; inside the row a floating child is painted before the flowing
+    // one, which must still be cut to the panel.
+    auto* marker = Sized(new CControlUI, R"(float="true" pos="0,0,10,10" bkcolor="#FF0000FF")");
+    auto* wide = Sized(new CControlUI, R"(bkcolor="#FFFF0000")");
+    auto* row = With(new CHorizontalLayoutUI, { marker, wide });
+    row->ApplyAttributeText(R"(minwidth="300" height="30")");
+    auto* panel = With(new CVerticalLayoutUI, { row });
+    panel->ApplyAttributeText(R"(float="true" pos="40,40,140,140")");
+    CVerticalLayoutUI root;
+    root.Add(panel);
+    Attach(root);
+    root.SetPos(CUIRect(0, 0, 600, 400), false);
+    ASSERT_EQ(wide->GetPos(), CUIRect(40, 40, 340, 70));
+
+    TestSurface surface(600, 400);
+    root.Paint(surface.dc(), CUIRect(0, 0, 600, 400));
+    EXPECT_EQ(surface.Painted(140, 0, 600, 400), 0);
+    EXPECT_EQ(surface.Painted(0, 0, 600, 400), 100 * 30);
+    EXPECT_EQ(surface.At(139, 50), (testutil::Colour { 255, 0, 0 }));
+}
+
 TEST(Container, hit_tests_find_the_later_of_overlapping_floating_children)
 {
     auto* below = Sized(new CControlUI, R"(float="true" pos="0,0,50,50")");

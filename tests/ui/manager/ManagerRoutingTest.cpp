@@ -296,6 +296,31 @@ TEST(ManagerTimers, a_running_timer_is_not_started_twice_and_a_killed_one_restar
     EXPECT_TRUE(::KillTimer(test.window, kFirstNativeId)); // it ran on the same native id again
 }
 
+TEST(ManagerTimers, a_new_timer_never_takes_over_a_native_id_still_held)
+{
+    TestWindow test;
+    auto* a = (new Probe(nullptr, "a"))->At("0,0,20,20");
+    auto* b = (new Probe(nullptr, "b"))->At("20,0,40,20");
+    test.Attach({ a, b });
+    constexpr uint32_t kLong = 600000; // none of them fires during the test
+    // a holds the first native id (17), b the second, a all the other 253.
+    ASSERT_TRUE(test.manager.SetTimer(a, 1000, kLong));
+    ASSERT_TRUE(test.manager.SetTimer(b, 2000, kLong));
+    for (uint32_t id = 0; id < 253; ++id)
+        ASSERT_TRUE(test.manager.SetTimer(a, id, kLong)) << id;
+    EXPECT_FALSE(test.manager.SetTimer(a, 3000, kLong)); // every native id is held
+
+    test.manager.KillTimers(b); // gives native id 18 back
+    ASSERT_TRUE(test.manager.SetTimer(a, 3000, kLong));
+    test.Send(WM_TIMER, 18);
+    ASSERT_NE(a->Last(EventTimer), nullptr);
+    EXPECT_EQ(a->Last(EventTimer)->wParam, 3000u);
+    test.Send(WM_TIMER, 17);
+    EXPECT_EQ(a->Last(EventTimer)->wParam, 1000u);
+    EXPECT_EQ(b->Count(EventTimer), 0);
+    test.manager.KillTimers(a);
+}
+
 TEST(ManagerTimers, forgetting_a_control_stops_its_timers)
 {
     TestWindow test;

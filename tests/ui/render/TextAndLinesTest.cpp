@@ -128,6 +128,34 @@ TEST(Clipping, rounded_clip_leaves_the_corners_out)
     EXPECT_EQ(surface.At(15, 27), (Colour { 0, 0, 0 }));
 }
 
+TEST(Clipping, a_nested_clip_stays_inside_the_one_before_and_gives_it_back_exactly)
+{
+    TestSurface surface(30, 30);
+    {
+        UIClip rounded;
+        UIClip::ClipToRoundRect(rounded, surface.dc(), CUIRect(0, 0, 30, 30), CUIRect(0, 0, 29, 29), 12, 12);
+        {
+            // Wider than the rounded clip: its inner clip is still cut to it, also after the
+            // outer clip was switched in and out again.
+            UIClip wide;
+            UIClip::ClipToRect(wide, surface.dc(), CUIRect(0, 0, 30, 15));
+            wide.UseOuterClip();
+            wide.UseInnerClip();
+            DrawColor(surface.dc(), CUIRect(0, 0, 30, 30), 0xFF0000FF);
+        }
+        EXPECT_EQ(surface.At(0, 0), kWhite); // the rounded corner
+        EXPECT_EQ(surface.At(15, 5), (Colour { 0, 0, 255 }));
+        EXPECT_EQ(surface.At(15, 20), kWhite);
+        // The rounded region is back, not its bounding box.
+        DrawColor(surface.dc(), CUIRect(0, 15, 30, 30), 0xFF000000);
+        EXPECT_EQ(surface.At(29, 29), kWhite);
+        EXPECT_EQ(surface.At(15, 20), (Colour { 0, 0, 0 }));
+    }
+    DrawColor(surface.dc(), CUIRect(0, 0, 30, 30), 0xFFFF0000); // no clip is left behind
+    EXPECT_EQ(surface.At(0, 0), (Colour { 255, 0, 0 }));
+    EXPECT_EQ(surface.At(29, 29), (Colour { 255, 0, 0 }));
+}
+
 TEST(WindowCapture, copies_the_rectangle_of_the_source_and_blends_the_colour_over_it)
 {
     TestSurface source(80, 60);

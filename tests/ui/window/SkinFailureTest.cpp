@@ -77,3 +77,27 @@ TEST(SkinFailure, a_skin_without_a_root_shows_the_box_and_ends_with_exit_code_1)
     ::CloseHandle(process.hProcess);
     EXPECT_EQ(exitCode, 1u);
 }
+
+TEST(SkinFailure, a_skin_that_builds_too_many_controls_shows_the_box_and_ends_with_exit_code_1)
+{
+    std::string commandLine = std::string("\"") + SKIN_FAILURE_PROBE + "\" " + POS_TEST_DATA "/skin/ flood.xml";
+    STARTUPINFOA startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process {};
+    ASSERT_TRUE(::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                 &process));
+    ::CloseHandle(process.hThread);
+    BoxOfProcess search { process.dwProcessId, nullptr };
+    for (int i = 0; i < 1200 && search.box == nullptr; ++i) {
+        ::EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
+        if (search.box == nullptr && ::WaitForSingleObject(process.hProcess, 25) == WAIT_OBJECT_0)
+            break;
+    }
+    ASSERT_NE(search.box, nullptr) << "no message box appeared";
+    ::PostMessageA(search.box, WM_COMMAND, IDOK, 0);
+    ASSERT_EQ(::WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
+    DWORD exitCode = 0;
+    ::GetExitCodeProcess(process.hProcess, &exitCode);
+    ::CloseHandle(process.hProcess);
+    EXPECT_EQ(exitCode, 1u);
+}
