@@ -4,6 +4,7 @@
 #include "common/TextEncoding.h"
 #include "package/InfoBlock.h"
 #include "package/RecordFormat.h"
+#include "tools/pack/BackgroundPicture.h"
 #include "tools/pack/ChunkPlanner.h"
 #include "tools/pack/ChunkPool.h"
 #include "tools/pack/PackageAssembler.h"
@@ -246,16 +247,6 @@ bool StubReadsFileParts(const std::vector<uint8_t>& stub)
     return std::search(stub.begin(), stub.end(), marker, marker + length) != stub.end();
 }
 
-bool CheckBackground(const std::vector<uint8_t>& bmp, const std::string& path, std::string& error)
-{
-    // A BMP file: "BM", the 14-byte file header and at least the 40-byte info header.
-    if (bmp.size() < 54 || bmp[0] != 'B' || bmp[1] != 'M') {
-        error = "the background " + path + " is not a BMP file";
-        return false;
-    }
-    return true;
-}
-
 // Compresses the planned chunks on the pool and writes the installer as they come: each chunk goes
 // to the file as soon as those before it are there, so the chunks waiting in memory stay few and
 // count against the writer's memory budget until they are written.
@@ -338,9 +329,16 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
         error = "the stub " + options.stubPath + " is shorter than " + std::to_string(kMinStubSize) + " bytes";
         return false;
     }
-    if (!options.backgroundPath.empty() && (!ReadWholeFile(options.backgroundPath, parts.background, error, "background") ||
-                                            !CheckBackground(parts.background, options.backgroundPath, error)))
-        return false;
+    if (!options.backgroundPath.empty()) {
+        std::vector<uint8_t> picture;
+        if (!ReadWholeFile(options.backgroundPath, picture, error, "background"))
+            return false;
+        std::string problem;
+        if (!MakeBackgroundBmp(picture, parts.background, problem)) {
+            error = "the background " + options.backgroundPath + " " + problem;
+            return false;
+        }
+    }
 
     if (!CheckOutputPlace(options, error))
         return false;

@@ -4,6 +4,7 @@
 #include "common/FileSystem.h"
 #include "common/NativeFiles.h"
 #include "common/TextEncoding.h"
+#include "installer/BackgroundLayout.h"
 #include "package/ChunkDecompressor.h"
 #include "package/InfoBlock.h"
 #include "package/RecordFormat.h"
@@ -13,6 +14,8 @@
 #include "tests/util/RecordingProgressBar.h"
 #include "tests/util/ScratchFolder.h"
 #include "tests/util/TreeFiles.h"
+#include "tests/tools/pack/PictureFiles.h"
+#include "tools/pack/BackgroundPicture.h"
 #include "tools/pack/PackageAssembler.h"
 #include "tools/pack/PackageListing.h"
 #include "tools/pack/RecordStreamBuilder.h"
@@ -248,8 +251,13 @@ TEST_F(PackageWriterTest, list_shows_what_extract_and_the_installer_refuse)
 TEST_F(PackageWriterTest, layout_is_stub_background_chunks_info_locator_copy_and_two_zeros)
 {
     MakeTypicalTree();
-    std::vector<uint8_t> bmp = testutil::Bytes("BM");
-    bmp.resize(720056, 0x11);
+    // A 600x400 picture: the installer's BMP of it is 720,054 bytes.
+    std::vector<uint8_t> bmp;
+    std::string problem;
+    ASSERT_TRUE(pack::MakeBackgroundBmp(
+        testpictures::Png(600, 400, std::vector<testpictures::Rgba>(600 * 400, { 200, 30, 10, 255 })), bmp, problem))
+        << problem;
+    ASSERT_EQ(bmp.size(), 720054u);
     ASSERT_TRUE(testutil::WriteBytes(m_folder.NativeChild("bg.bmp"), bmp));
     m_options.backgroundPath = m_folder.NativeChild("bg.bmp");
     m_options.postInstallFlags = 1;
@@ -266,7 +274,7 @@ TEST_F(PackageWriterTest, layout_is_stub_background_chunks_info_locator_copy_and
     EXPECT_EQ(file[79], 0x4D);
     EXPECT_EQ(file[89], 0x4D);
     EXPECT_EQ(std::memcmp(file.data() + 1536, bmp.data(), bmp.size()), 0);
-    EXPECT_EQ(bytes::ReadBE32(file.data() + infoOffset), 1536u + 720056u); // first chunk
+    EXPECT_EQ(bytes::ReadBE32(file.data() + infoOffset), 1536u + 720054u); // first chunk
 
     PackageInfo info;
     ReadPackageInfo(info, OutputAnsi().c_str());
@@ -276,8 +284,31 @@ TEST_F(PackageWriterTest, layout_is_stub_background_chunks_info_locator_copy_and
     ASSERT_TRUE(text::Utf8ToGbk("收银系统服务器", gbk));
     EXPECT_EQ(info.serverName, gbk);
     EXPECT_EQ(info.url, "http://licence/");
-    EXPECT_EQ(info.backgroundSize, 720056);
+    EXPECT_EQ(info.backgroundSize, 720054);
     EXPECT_EQ(info.spare1, static_cast<int64_t>(0x8000000000000000ull));
+}
+
+TEST_F(PackageWriterTest, a_background_the_installer_would_drop_is_packed_in_the_form_it_shows)
+{
+    MakeTypicalTree();
+    // Saved by an image editor with transparency: the installer takes only the 40-byte header.
+    const std::vector<uint8_t> v5 =
+        testpictures::Bmp32V5(600, 400, std::vector<testpictures::Rgba>(600 * 400, { 10, 20, 30, 255 }));
+    installer::BackgroundLayout layout;
+    ASSERT_FALSE(installer::ReadBackgroundLayout(v5.data(), int32_t(v5.size()), layout));
+    ASSERT_TRUE(testutil::WriteBytes(m_folder.NativeChild("bg.bmp"), v5));
+    m_options.backgroundPath = m_folder.NativeChild("bg.bmp");
+    std::string error;
+    ASSERT_TRUE(Write(error)) << error;
+    PackageInfo info;
+    ReadPackageInfo(info, OutputAnsi().c_str());
+    ASSERT_NE(info.background, nullptr);
+    ASSERT_TRUE(installer::ReadBackgroundLayout(info.background.get(), info.backgroundSize, layout));
+    EXPECT_EQ(info.backgroundSize, 720054);
+    const uint8_t* firstPixel = info.background.get() + layout.pixelOffset;
+    EXPECT_EQ(firstPixel[0], 30); // blue, green, red
+    EXPECT_EQ(firstPixel[1], 20);
+    EXPECT_EQ(firstPixel[2], 10);
 }
 
 TEST_F(PackageWriterTest, default_settings_are_those_of_a_typical_package)
@@ -325,8 +356,8 @@ TEST_F(PackageWriterTest, refusals_name_the_problem_and_leave_no_output)
           "does not exist" },
         { "missing stub", [](pack::WriterOptions& o, const std::string& s) { o.stubPath = s + "/nothing.exe"; },
           "cannot open the stub" },
-        { "background that is no BMP", [](pack::WriterOptions& o, const std::string& s) { o.backgroundPath = s + "/stub.exe"; },
-          "is not a BMP file" },
+        { "background that is no picture", [](pack::WriterOptions& o, const std::string& s) { o.backgroundPath = s + "/stub.exe"; },
+          "stub.exe is not a picture that can be read (PNG, JPEG or BMP): " },
         { "bad LZMA settings", [](pack::WriterOptions& o, const std::string&) { o.lzma.lc = 9; }, "lc must be" },
         { "interrupted",
           [](pack::WriterOptions& o, const std::string&) {
