@@ -1,8 +1,8 @@
 #include "CommandLine.h"
 
 #include "package/InfoBlock.h"
+#include "package/RecordName.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -320,16 +320,8 @@ bool IsValidWindowsName(const std::string& name)
         if (c < 0x20 || std::string("\\/:*?\"<>|").find(char(c)) != std::string::npos)
             return false;
     }
-    // Device names stay reserved with any extension.
-    std::string stem = name.substr(0, name.find('.'));
-    for (char& c : stem)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (const char* device : { "CON", "PRN", "AUX", "NUL" }) {
-        if (stem == device)
-            return false;
-    }
-    const bool numbered = stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0);
-    return !(numbered && stem[3] >= '1' && stem[3] <= '9');
+    // Device names stay reserved with any extension; the installer's own rule says which.
+    return !package::IsDeviceName(name);
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error)

@@ -29,7 +29,7 @@ bool ParseSize(const std::string& text, uint64_t& size);
 
 // True when the text can name a file or folder on Windows: not empty, none of \ / : * ? " < > |
 // or control characters, not only dots and spaces, not ending in a dot or space, and no device
-// name such as CON or COM1.
+// name such as CON, COM0, LPT9 or CONIN$.
 bool IsValidWindowsName(const std::string& name);
 
 extern const char kUsage[];

@@ -51,6 +51,9 @@ struct WriterReport {
         double seconds = 0; // building and compressing its stream
     };
     std::vector<Chunk> chunks;
+    // What the user should know although the installer was written: fewer chunks than asked for,
+    // an entry left out. One sentence each, for the terminal.
+    std::vector<std::string> notes;
 };
 
 // Makes the installer. False with a message when anything cannot be read, does not fit the format

@@ -100,6 +100,8 @@ int Pack(pack::CommandLine command)
         std::fprintf(stderr, "mkinstaller: %s\n", error.c_str());
         return kExitFailed;
     }
+    for (const std::string& note : report.notes)
+        std::fprintf(stderr, "mkinstaller: note: %s\n", note.c_str());
     if (!command.quiet) {
         std::printf("%s: %llu files, %llu folders, %llu bytes in %zu chunks on %u threads; package %llu bytes "
                     "(%.1f%%), installer %llu bytes\n",

@@ -394,10 +394,14 @@ TEST_F(PackageWriterTest, trees_windows_cannot_hold_are_refused_with_the_culprit
         { "device name", "CON", "\"/bad/CON\" cannot be installed on Windows: it is a device name" },
         { "device name in any case", "nul", "it is a device name" },
         { "numbered device", "COM1", "it is a device name" },
+        { "device numbered 0", "LPT0", "it is a device name (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0 to COM9, LPT0 to LPT9" },
+        { "console input", "CONIN$", "it is a device name" },
+        { "console output with an extension", "conout$.log", "it is a device name" },
         { "device with an extension", "AUX.txt", "it is a device name" },
         { "too long for the path buffer", std::string(200, 'a') + "/" + std::string(200, 'b') + "/" +
                                               std::string(200, 'c') + "/" + std::string(200, 'd'),
-          "is longer than an installer can write" },
+          "is longer than an installer can write (755 bytes below the product folder, whose path takes up to 268 "
+          "with the folder the user chooses)" },
     };
     for (const auto& c : cases) {
         testutil::RemoveTree(m_source + "/bad");
@@ -524,15 +528,132 @@ TEST_F(PackageWriterTest, names_differing_only_in_case_are_refused)
     EXPECT_FALSE(OutputExists());
 }
 
-TEST_F(PackageWriterTest, unreadable_entry_is_named)
+TEST_F(PackageWriterTest, links_that_lead_nowhere_are_named_as_such)
 {
     ASSERT_EQ(::symlink("/nonexistent/target", (m_source + "/dangling").c_str()), 0);
     std::string error;
+    for (bool follow : { false, true }) {
+        m_options.followLinks = follow;
+        EXPECT_FALSE(Write(error));
+        EXPECT_NE(error.find("\"/dangling\" is a symbolic link that leads nowhere: its target does not exist, or the "
+                             "links loop (" + m_source + "/dangling)"),
+                  std::string::npos)
+            << error;
+    }
+    ASSERT_EQ(::unlink((m_source + "/dangling").c_str()), 0);
+    ASSERT_EQ(::symlink("b", (m_source + "/a").c_str()), 0);
+    ASSERT_EQ(::symlink("a", (m_source + "/b").c_str()), 0);
     EXPECT_FALSE(Write(error));
-    EXPECT_NE(error.find(m_source + "/dangling"), std::string::npos) << error;
+    EXPECT_NE(error.find("\"/a\" is a symbolic link that leads nowhere"), std::string::npos) << error;
     EXPECT_FALSE(OutputExists());
 }
+
+// Where the installer is written to must not cost the machine anything else: a device, a FIFO or a
+// folder at the output stays what it is, a link stays a link, and the inputs are never overwritten.
+TEST_F(PackageWriterTest, only_a_regular_file_at_the_output_is_replaced_and_links_to_it_are_followed)
+{
+    MakeTypicalTree();
+    const std::string fifo = m_folder.NativeChild("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_TRUE(MakeFolders(m_folder.Native(), "folder.exe"));
+    ASSERT_EQ(::symlink("pipe", m_folder.NativeChild("to-pipe").c_str()), 0);
+    ASSERT_EQ(::symlink("loop2", m_folder.NativeChild("loop1").c_str()), 0);
+    ASSERT_EQ(::symlink("loop1", m_folder.NativeChild("loop2").c_str()), 0);
+    std::vector<uint8_t> bmp;
+    std::string problem;
+    ASSERT_TRUE(pack::MakeBackgroundBmp(testpictures::Png(2, 2, std::vector<testpictures::Rgba>(4, { 1, 2, 3, 255 })),
+                                        bmp, problem));
+    ASSERT_TRUE(testutil::WriteBytes(m_folder.NativeChild("bg.bmp"), bmp));
+    m_options.backgroundPath = m_folder.NativeChild("bg.bmp");
+    const struct {
+        const char* what;
+        std::string output;
+        const char* message;
+    } cases[] = {
+        { "FIFO", fifo, "exists and is a FIFO, not a regular file: it is never replaced" },
+        { "link to a FIFO", m_folder.NativeChild("to-pipe"), "exists and is a FIFO" },
+        { "folder", m_folder.NativeChild("folder.exe"), "exists and is a folder" },
+        { "loop of links", m_folder.NativeChild("loop1"), "is a symbolic link that leads nowhere (the links loop)" },
+        { "the background", m_folder.NativeChild("src/../bg.bmp"), "is the background picture itself" },
+    };
+    for (const auto& c : cases) {
+        m_options.outputPath = c.output;
+        std::string error;
+        EXPECT_FALSE(Write(error)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    }
+    struct stat kind {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &kind), 0);
+    EXPECT_TRUE(S_ISFIFO(kind.st_mode));
+    EXPECT_TRUE(files::IsNativeDirectory(m_folder.NativeChild("folder.exe")));
+    EXPECT_EQ(testutil::ReadBytes(m_folder.NativeChild("bg.bmp")), bmp);
+
+    // A link to an installer elsewhere (made or not yet) is written through: the link stays.
+    ASSERT_TRUE(MakeFolders(m_folder.Native(), "dist"));
+    ASSERT_EQ(::symlink("dist/setup.exe", m_folder.NativeChild("latest.exe").c_str()), 0);
+    m_options.outputPath = m_folder.NativeChild("latest.exe");
+    for (int run = 0; run < 2; ++run) {
+        std::string error;
+        ASSERT_TRUE(Write(error)) << error;
+        ASSERT_EQ(::lstat(m_folder.NativeChild("latest.exe").c_str(), &kind), 0);
+        EXPECT_TRUE(S_ISLNK(kind.st_mode));
+        ASSERT_EQ(::lstat(m_folder.NativeChild("dist/setup.exe").c_str(), &kind), 0);
+        EXPECT_TRUE(S_ISREG(kind.st_mode));
+        EXPECT_GT(kind.st_size, 1536);
+    }
+}
+
+TEST_F(PackageWriterTest, a_followed_link_to_the_output_folder_never_packs_the_output)
+{
+    MakeTypicalTree();
+    ASSERT_TRUE(MakeFolders(m_folder.Native(), "dist"));
+    ASSERT_TRUE(WriteFile(m_folder.NativeChild("dist/notes.txt"), "release notes"));
+    m_options.outputPath = m_folder.NativeChild("dist/setup.exe");
+    ASSERT_EQ(::symlink("../dist", (m_source + "/dist").c_str()), 0);
+    m_options.followLinks = true;
+    for (int run = 0; run < 2; ++run) {
+        pack::WriterReport report;
+        std::string error;
+        ASSERT_TRUE(pack::WriteInstaller(m_options, report, error)) << error;
+        EXPECT_EQ(report.notes.size(), size_t(run)) << run;
+        std::string listing;
+        {
+            files::ScopedFile out = files::OpenNative(m_folder.NativeChild("listing.txt"), "wb");
+            ASSERT_TRUE(pack::ListInstaller(m_options.outputPath, out.get(), error)) << error;
+        }
+        ASSERT_TRUE(testutil::ReadFile(m_folder.NativeChild("listing.txt"), listing));
+        EXPECT_NE(listing.find("/dist/notes.txt"), std::string::npos) << listing;
+        EXPECT_EQ(listing.find("/dist/setup.exe"), std::string::npos) << listing;
+        if (run == 1)
+            EXPECT_EQ(report.notes[0], "left out \"/dist/setup.exe\": it is the installer being written");
+    }
+}
 #endif
+
+TEST_F(PackageWriterTest, limits_the_user_meets_are_blamed_on_what_sets_them)
+{
+    MakeTypicalTree();
+    // A product name that leaves no room in the installer's paths is at fault, not the first file.
+    m_options.texts[static_cast<int>(InfoText::ProductName)] = std::string(765, 'p');
+    std::string error;
+    EXPECT_FALSE(Write(error));
+    EXPECT_NE(error.find("the product name takes 765 bytes in GBK"), std::string::npos) << error;
+    EXPECT_NE(error.find("give a shorter --product-name"), std::string::npos) << error;
+    EXPECT_FALSE(OutputExists());
+
+    // More chunks than the tree fills: written, and said.
+    testutil::RemoveTree(m_source);
+    ASSERT_TRUE(MakeFolders(m_folder.Native(), "src"));
+    for (const char* name : { "a.txt", "b.txt", "c.txt" })
+        ASSERT_TRUE(WriteFile(m_source + "/" + name, name));
+    m_options.texts[static_cast<int>(InfoText::ProductName)] = "收银系统";
+    m_options.chunkCount = 254;
+    pack::WriterReport report;
+    ASSERT_TRUE(pack::WriteInstaller(m_options, report, error)) << error;
+    EXPECT_EQ(report.chunks.size(), 3u);
+    ASSERT_EQ(report.notes.size(), 1u);
+    EXPECT_EQ(report.notes[0].rfind("--chunks 254 asked for, 3 made", 0), 0u) << report.notes[0];
+}
 
 TEST(FoldCase, folds_the_letters_gbk_holds)
 {
