@@ -2,6 +2,7 @@
 
 #include "package/InfoBlock.h"
 #include "package/RecordName.h"
+#include "tools/pack/SignCommand.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -33,6 +34,9 @@ const char kUsage[] =
     "  -o, --output FILE       installer to write (required)\n"
     "  --background FILE       background of the installer window: a PNG, JPEG or BMP picture\n"
     "                          (600x400), stored as the 24-bit BMP the installer shows\n"
+    "  --sign-command CMD      sign the finished installer: CMD with {} for its path (bare, it is\n"
+    "                          quoted for you) runs in /bin/sh (on Windows: as a program); the\n"
+    "                          signed file must pass --verify, else no installer is left\n"
     "  --flags N               post-install flags: 1 server desktop shortcut, 2 start the\n"
     "                          server, 3 both (default), 0 neither; main cashier point only\n"
     "  --no-server-shortcut    clear flag 1\n"
@@ -46,7 +50,8 @@ const char kUsage[] =
     "  --dict SIZE             largest dictionary (default 8M; a smaller chunk uses less)\n"
     "  --lc N --lp N --pb N    LZMA literal and position bits (default 6, 0, 2)\n"
     "  --end-marker            end every chunk's stream with an end marker\n"
-    "  --threads N             compressing threads (default: one per core)\n"
+    "  --threads N             compressing threads (default: one per core); the installer's\n"
+    "                          bytes are the same whatever the threads\n"
     "  -q, --quiet             no progress bar and no summary\n"
     "  -v, --verbose           after the summary, a line per chunk: its sizes and how long it took\n"
     "\n"
@@ -167,6 +172,16 @@ const OptionSpec kOptions[] = {
     { nullptr, "--stub", true, kPack, POS_TEXT_OPTION(s.out.writer.stubPath) },
     { "-o", "--output", true, kPack, POS_TEXT_OPTION(s.out.writer.outputPath) },
     { nullptr, "--background", true, kPack, POS_TEXT_OPTION(s.out.writer.backgroundPath) },
+    { nullptr, "--sign-command", true, kPack,
+      [](ParseState& s, const std::string& n, const std::string& v, std::string& e) {
+          if (v.find(kSignPathMark) == std::string::npos) {
+              e = n + " must name the installer as {}, as in 'osslsigncode sign ... -in {} -out {}.signed && mv "
+                      "{}.signed {}'";
+              return false;
+          }
+          s.out.writer.signCommand = v;
+          return true;
+      } },
     { nullptr, "--flags", true, kPack,
       [](ParseState& s, const std::string& n, const std::string& v, std::string& e) {
           long long number = 0;

@@ -1,8 +1,10 @@
 #include "PackageWriter.h"
 
+#include "common/FileSystem.h"
 #include "common/NativeFiles.h"
 #include "common/TextEncoding.h"
 #include "package/InfoBlock.h"
+#include "package/InstallerCheck.h"
 #include "package/RecordName.h"
 #include "package/RecordFormat.h"
 #include "tools/pack/BackgroundPicture.h"
@@ -10,6 +12,7 @@
 #include "tools/pack/ChunkPool.h"
 #include "tools/pack/PackageAssembler.h"
 #include "tools/pack/RecordStreamBuilder.h"
+#include "tools/pack/SignCommand.h"
 #include "tools/pack/SourceTree.h"
 
 #include <algorithm>
@@ -390,6 +393,42 @@ bool CompressInto(std::FILE* out, const std::vector<SourceEntry>& entries, const
     return writer.Finish(error);
 }
 
+// Runs the vendor's sign command on the finished installer and takes the verdict --verify takes on
+// the signed file: a signing tool that damages the package (or a command that is no signing tool)
+// fails the build instead of shipping an installer that refuses to install.
+bool SignAndCheck(const WriterOptions& options, const std::string& installer, WriterReport& report, std::string& error)
+{
+    if (!RunSignCommand(options.signCommand, installer, error))
+        return false;
+    if (Cancelled(options.cancel)) {
+        error = kInterrupted;
+        return false;
+    }
+    std::string ansiPath;
+    if (!files::NativeToAnsiPath(installer, ansiPath)) {
+        error = "the signed installer " + installer + " cannot be named in the installer's code page";
+        return false;
+    }
+    std::vector<std::string> lines;
+    if (!package::VerifyInstallerFile(ansiPath.c_str(), lines)) {
+        // The verdict's summary comes first among the lines that name a fault.
+        std::string fault = lines.empty() ? std::string("it cannot be read") : lines.back();
+        for (const std::string& line : lines) {
+            if (line.rfind("damaged", 0) == 0 || line.find("does not decode") != std::string::npos ||
+                line.find("cannot") != std::string::npos) {
+                fault = line;
+                break;
+            }
+        }
+        error = "the signed installer no longer passes --verify (" + fault + "); nothing was written";
+        return false;
+    }
+    files::ScopedFile signedFile = files::OpenNative(installer, "rb");
+    if (signedFile && std::fseek(signedFile.get(), 0, SEEK_END) == 0)
+        report.outputSize = static_cast<uint64_t>(std::ftell(signedFile.get()));
+    return true;
+}
+
 } // namespace
 
 bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::string& error,
@@ -463,7 +502,7 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
     if (chunkCount == 0 && options.chunkBytes)
         chunkCount = static_cast<size_t>((treeBytes + options.chunkBytes - 1) / options.chunkBytes);
     if (chunkCount == 0)
-        chunkCount = DefaultChunkCount(treeBytes, options.threads ? options.threads : std::thread::hardware_concurrency());
+        chunkCount = DefaultChunkCount(treeBytes);
     if (chunkCount > static_cast<size_t>(package::kMaxChunkCount)) {
         error = std::to_string(chunkCount) + " chunks asked for; a package holds at most " +
                 std::to_string(package::kMaxChunkCount);
@@ -519,13 +558,19 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
     report.outputSize = written ? static_cast<uint64_t>(std::ftell(out.get())) : 0;
     report.packageSize = written ? report.outputSize - parts.stub.size() : 0;
     const bool closed = std::fclose(out.release()) == 0;
-    if (!written || !closed || !files::RenameNativeFile(temporary, output)) {
-        if (written && error.empty())
-            error = "cannot write " + options.outputPath;
-        files::RemoveNativeFile(temporary);
-        return false;
+    bool ok = written && closed;
+    if (written && !closed)
+        error = "cannot write " + options.outputPath;
+    // Signed while it is still the temporary file: a signing that fails leaves no installer.
+    if (ok && !options.signCommand.empty())
+        ok = SignAndCheck(options, temporary, report, error);
+    if (ok && !files::RenameNativeFile(temporary, output)) {
+        error = "cannot write " + options.outputPath;
+        ok = false;
     }
-    return true;
+    if (!ok)
+        files::RemoveNativeFile(temporary);
+    return ok;
 }
 
 } // namespace pack

@@ -25,6 +25,9 @@ struct WriterOptions {
     LzmaSettings lzma;
     unsigned threads = 0; // 0: one per core
     bool followLinks = false; // pack what symbolic links point at instead of refusing them
+    // Run on the finished installer before it takes the output's place, {} standing for its path
+    // (see SignCommand.h); the signed file must still pass --verify. Empty: not signed.
+    std::string signCommand;
     // Set from any thread (a signal or console handler) to stop: WriteInstaller then fails with
     // kInterrupted and leaves no output behind.
     const std::atomic<bool>* cancel = nullptr;

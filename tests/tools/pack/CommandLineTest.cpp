@@ -76,6 +76,7 @@ TEST(CommandLine, nonsense_is_refused_with_a_reason)
         { Base({ "--client-name", "Com3.exe" }), "cannot be a Windows file name" },
         { Base({ "--client-name", "nul" }), "cannot be a Windows file name" },
         { Base({ "--client-name", "COM0" }), "cannot be a Windows file name" },
+        { Base({ "--sign-command", "signtool sign setup.exe" }), "--sign-command must name the installer as {}" },
         { Base({ "--client-name", "lpt0.exe" }), "cannot be a Windows file name" },
         { Base({ "--server-name", "CONIN$" }), "cannot be a Windows file name" },
         { Base({ "--server-name", "conout$.exe" }), "cannot be a Windows file name" },

@@ -10,6 +10,7 @@
 #include "package/RecordFormat.h"
 #include "package/PackageReader.h"
 #include "package/RecordUnpacker.h"
+#include "tests/package/ProgramStub.h"
 #include "tests/util/PackageFiles.h"
 #include "tests/util/RecordingProgressBar.h"
 #include "tests/util/ScratchFolder.h"
@@ -19,13 +20,16 @@
 #include "tools/pack/PackageAssembler.h"
 #include "tools/pack/PackageListing.h"
 #include "tools/pack/RecordStreamBuilder.h"
+#include "tools/pack/SignCommand.h"
 #include "tools/pack/SourceTree.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -654,6 +658,105 @@ TEST_F(PackageWriterTest, limits_the_user_meets_are_blamed_on_what_sets_them)
     ASSERT_EQ(report.notes.size(), 1u);
     EXPECT_EQ(report.notes[0].rfind("--chunks 254 asked for, 3 made", 0), 0u) << report.notes[0];
 }
+
+#ifndef _WIN32
+// Two build machines make the same installer from the same release: the bytes follow the inputs and
+// options alone, not the threads, the files' times or the order their folder was filled in.
+TEST_F(PackageWriterTest, the_same_tree_gives_the_same_bytes_whatever_the_threads_times_and_creation_order)
+{
+    std::vector<uint8_t> stub(1536, 0x4D);
+    const std::string features = package::kStubRecordFeatures;
+    std::copy(features.begin(), features.end(), stub.begin() + 200); // a stub that reads file parts
+    ASSERT_TRUE(testutil::WriteBytes(m_options.stubPath, stub));
+    // 3.6 MB: three chunks by default, and a file cut across them.
+    auto makeTree = [&](const std::string& root, bool reversed, time_t when) {
+        ASSERT_TRUE(MakeFolders(m_folder.Native(), root));
+        const std::string base = m_folder.NativeChild(root);
+        std::vector<int> order = { 0, 1, 2, 3, 4, 5 };
+        if (reversed)
+            std::reverse(order.begin(), order.end());
+        for (int i : order) {
+            const std::string folder = "d" + std::to_string(i % 2);
+            ASSERT_TRUE(MakeFolders(base, folder));
+            const std::string path = base + "/" + folder + "/f" + std::to_string(i);
+            ASSERT_TRUE(WriteFile(path, i == 3 ? testutil::NoisyBytes(1600000, 9)
+                                               : testutil::NoisyBytes(200000, i) + std::string(200000, char('a' + i))));
+            const struct timespec times[2] = { { when + i, 0 }, { when + i, 0 } };
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        }
+    };
+    makeTree("first", false, 1000000000);
+    makeTree("second", true, 1700000000);
+    m_options.lzma.level = 1;
+    std::vector<uint8_t> reference;
+    for (const auto& [tree, threads] : { std::pair { "first", 1u }, { "first", 3u }, { "first", 16u }, { "second", 3u } }) {
+        m_options.productFolder = m_folder.NativeChild(tree);
+        m_options.threads = threads;
+        pack::WriterReport report;
+        std::string error;
+        ASSERT_TRUE(pack::WriteInstaller(m_options, report, error)) << error;
+        EXPECT_EQ(report.chunks.size(), 3u) << tree << " " << threads;
+        const std::vector<uint8_t> bytes = testutil::ReadBytes(m_options.outputPath);
+        if (reference.empty())
+            reference = bytes;
+        else
+            EXPECT_TRUE(bytes == reference) << tree << " with " << threads << " threads differs";
+    }
+}
+#endif
+
+#if !defined(_WIN32) && defined(POS_OSSLSIGNCODE)
+// Signing with a throw-away certificate, through a folder whose name would run a command if it
+// reached the shell unquoted.
+TEST_F(PackageWriterTest, the_sign_command_signs_the_installer_or_leaves_none)
+{
+    MakeTypicalTree();
+    const std::string key = m_folder.NativeChild("key.pem");
+    const std::string cert = m_folder.NativeChild("cert.pem");
+    ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -keyout '" + key + "' -out '" + cert +
+                           "' -days 2 -subj /CN=POS-installer-test >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    ASSERT_TRUE(testutil::WriteBytes(m_options.stubPath, testutil::ProgramStub()));
+    ASSERT_TRUE(MakeFolders(m_folder.Native(), "it's $(touch pwned) a;b"));
+    m_options.outputPath = m_folder.NativeChild("it's $(touch pwned) a;b/setup.exe");
+    ::unlink("pwned");
+    const std::string sign = std::string(POS_OSSLSIGNCODE) + " sign -certs " + cert + " -key " + key +
+                             " -n POS -in {} -out {}.signed >/dev/null && mv {}.signed {}";
+    const struct {
+        const char* what;
+        std::string command;
+        const char* message; // null: signed
+    } cases[] = {
+        { "a failing command", "false {}", "the sign command failed (exit status 1)" },
+        { "a command that damages the package", "printf x >> {}", "the signed installer no longer passes --verify (damaged: " },
+        { "a command that removes it", "rm {}", "the signed installer no longer passes --verify" },
+        { "osslsigncode", sign, nullptr },
+    };
+    for (const auto& c : cases) {
+        m_options.signCommand = c.command;
+        pack::WriterReport report;
+        std::string error;
+        const bool ok = pack::WriteInstaller(m_options, report, error);
+        EXPECT_EQ(ok, c.message == nullptr) << c.what << ": " << error;
+        if (c.message)
+            EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(OutputExists(), c.message == nullptr) << c.what;
+        std::vector<files::DirectoryEntry> entries;
+        ASSERT_TRUE(files::ListDirectory(m_folder.NativeChild("it's $(touch pwned) a;b"), entries));
+        EXPECT_EQ(entries.size(), c.message ? 0u : 1u) << c.what; // no temporary left behind
+        if (!c.message)
+            EXPECT_EQ(report.outputSize, testutil::ReadBytes(m_options.outputPath).size());
+    }
+    EXPECT_NE(access("pwned", F_OK), 0) << "the path reached the shell as a command";
+    const std::vector<uint8_t> installer = testutil::ReadBytes(m_options.outputPath);
+    ASSERT_GT(installer.size(), testutil::ProgramStubLayout::kCertificateEntry + 8);
+    EXPECT_NE(bytes::ReadLE32(installer.data() + testutil::ProgramStubLayout::kCertificateEntry), 0u);
+    const std::string verify = pack::CommandWithPath(
+        std::string(POS_OSSLSIGNCODE) + " verify -CAfile " + cert + " {} >/dev/null 2>&1", m_options.outputPath);
+    EXPECT_EQ(std::system(verify.c_str()), 0);
+}
+#endif
 
 TEST(FoldCase, folds_the_letters_gbk_holds)
 {
