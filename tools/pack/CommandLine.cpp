@@ -13,6 +13,7 @@ const char kToolVersion[] = "mkinstaller 1.1.0";
 
 const char kUsage[] =
     "usage: mkinstaller [options] --product-name NAME --stub STUB.exe -o SETUP.exe PRODUCT_FOLDER\n"
+    "       mkinstaller --project SETUP.toml [options] [PRODUCT_FOLDER]\n"
     "       mkinstaller --list SETUP.exe\n"
     "       mkinstaller --extract SETUP.exe FOLDER\n"
     "       mkinstaller --verify SETUP.exe\n"
@@ -28,6 +29,12 @@ const char kUsage[] =
     "  --publisher TEXT        shortcut description and uninstall entry publisher\n"
     "  --licence-url URL       page the licence link opens\n"
     "  --product-version TEXT  version shown in the Programs list (default there: 1.10.10)\n"
+    "\n"
+    "Project file:\n"
+    "  --project FILE.toml     take the options from a TOML file: keys are the long options\n"
+    "                          without dashes (product-name = \"收银系统\", chunks = 8,\n"
+    "                          follow-links = true), \"product\" is the product folder; paths are\n"
+    "                          taken from the file's folder; the command line overrides the file\n"
     "\n"
     "Contents:\n"
     "  --stub FILE             installer executable to append to (required)\n"
@@ -337,6 +344,43 @@ bool IsValidWindowsName(const std::string& name)
     }
     // Device names stay reserved with any extension; the installer's own rule says which.
     return !package::IsDeviceName(name);
+}
+
+bool CheckOptionValue(const std::string& longName, const std::string& value, std::string& error)
+{
+    const OptionSpec* entry = FindOption(longName);
+    if (!entry || !entry->takesValue) {
+        error = longName + " takes no value";
+        return false;
+    }
+    CommandLine scratch;
+    ParseState state(scratch);
+    return entry->apply(state, longName, value, error);
+}
+
+GivenOptions OptionsGiven(const std::vector<std::string>& args)
+{
+    GivenOptions given;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            given.productFolder = true;
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+        const OptionSpec* entry = FindOption(arg.substr(0, equals));
+        if (!entry)
+            continue; // ParseCommandLine names it
+        given.longNames.push_back(entry->longName);
+        if (entry->takesValue && equals == std::string::npos)
+            ++i;
+    }
+    return given;
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error)

@@ -24,6 +24,18 @@ struct CommandLine {
 // prints it with a hint to --help.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);
 
+// What a command line gives, for merging a project file under it: the long names of the options
+// it names ("--output" for -o and for --output=x) and whether it names a product folder.
+struct GivenOptions {
+    std::vector<std::string> longNames;
+    bool productFolder = false;
+};
+GivenOptions OptionsGiven(const std::vector<std::string>& args);
+
+// Checks the value one option would take ("--level", "12"), as the command line checks it; false
+// with the command line's message. For options that take a value.
+bool CheckOptionValue(const std::string& longName, const std::string& value, std::string& error);
+
 // Sizes such as 4096, 64K, 32M, 1G (binary multiples). False for anything else.
 bool ParseSize(const std::string& text, uint64_t& size);
 

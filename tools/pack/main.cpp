@@ -5,6 +5,7 @@
 #include "tools/pack/CommandLine.h"
 #include "tools/pack/PackageListing.h"
 #include "tools/pack/PackageWriter.h"
+#include "tools/pack/ProjectFile.h"
 #include "tools/pack/TerminalProgress.h"
 
 #include <cstdio>
@@ -152,7 +153,8 @@ int main(int argc, char** argv)
 {
     pack::CommandLine command;
     std::string error;
-    if (!pack::ParseCommandLine(Arguments(argc, argv), command, error)) {
+    std::vector<std::string> args = Arguments(argc, argv);
+    if (!pack::ExpandProjectFile(args, error) || !pack::ParseCommandLine(args, command, error)) {
         std::fprintf(stderr, "mkinstaller: %s\nTry 'mkinstaller --help'.\n", error.c_str());
         return kExitUsage;
     }

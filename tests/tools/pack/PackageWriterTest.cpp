@@ -628,8 +628,9 @@ TEST_F(PackageWriterTest, a_followed_link_to_the_output_folder_never_packs_the_o
         ASSERT_TRUE(testutil::ReadFile(m_folder.NativeChild("listing.txt"), listing));
         EXPECT_NE(listing.find("/dist/notes.txt"), std::string::npos) << listing;
         EXPECT_EQ(listing.find("/dist/setup.exe"), std::string::npos) << listing;
-        if (run == 1)
+        if (run == 1) {
             EXPECT_EQ(report.notes[0], "left out \"/dist/setup.exe\": it is the installer being written");
+        }
     }
 }
 #endif
@@ -697,10 +698,11 @@ TEST_F(PackageWriterTest, the_same_tree_gives_the_same_bytes_whatever_the_thread
         ASSERT_TRUE(pack::WriteInstaller(m_options, report, error)) << error;
         EXPECT_EQ(report.chunks.size(), 3u) << tree << " " << threads;
         const std::vector<uint8_t> bytes = testutil::ReadBytes(m_options.outputPath);
-        if (reference.empty())
+        if (reference.empty()) {
             reference = bytes;
-        else
+        } else {
             EXPECT_TRUE(bytes == reference) << tree << " with " << threads << " threads differs";
+        }
     }
 }
 #endif
@@ -739,14 +741,16 @@ TEST_F(PackageWriterTest, the_sign_command_signs_the_installer_or_leaves_none)
         std::string error;
         const bool ok = pack::WriteInstaller(m_options, report, error);
         EXPECT_EQ(ok, c.message == nullptr) << c.what << ": " << error;
-        if (c.message)
+        if (c.message) {
             EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+        }
         EXPECT_EQ(OutputExists(), c.message == nullptr) << c.what;
         std::vector<files::DirectoryEntry> entries;
         ASSERT_TRUE(files::ListDirectory(m_folder.NativeChild("it's $(touch pwned) a;b"), entries));
         EXPECT_EQ(entries.size(), c.message ? 0u : 1u) << c.what; // no temporary left behind
-        if (!c.message)
+        if (!c.message) {
             EXPECT_EQ(report.outputSize, testutil::ReadBytes(m_options.outputPath).size());
+        }
     }
     EXPECT_NE(access("pwned", F_OK), 0) << "the path reached the shell as a command";
     const std::vector<uint8_t> installer = testutil::ReadBytes(m_options.outputPath);
