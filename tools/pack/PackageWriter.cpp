@@ -420,7 +420,7 @@ bool SignAndCheck(const WriterOptions& options, const std::string& installer, Wr
                 break;
             }
         }
-        error = "the signed installer no longer passes --verify (" + fault + "); nothing was written";
+        error = "the signed installer no longer passes --verify (" + fault + "); it was not written";
         return false;
     }
     files::ScopedFile signedFile = files::OpenNative(installer, "rb");
