@@ -11,13 +11,13 @@ mkdir -p "$work/src/数据/空" "$work/src/jre7/bin"
 printf '今日营业额\n' > "$work/src/数据/账单.txt"
 : > "$work/src/empty.dat"
 head -c 300000 /dev/urandom > "$work/src/jre7/bin/javaw.exe"
-printf 'BM%01998d' 0 > "$work/bg.bmp"
+convert -size 16x40 xc:'#3A7BD5' -type TrueColor PNG24:"$work/bg.png" # packed as a 24-bit BMP of 1,974 bytes
 
-"$wine_run" "$mkinstaller" -q --product-name Demo --chunks 2 --dict 64K --background "Z:$work/bg.bmp" \
+"$wine_run" "$mkinstaller" -q --product-name Demo --chunks 2 --dict 64K --background "Z:$work/bg.png" \
   --stub "Z:$probe" -o "Z:$work/setup.exe" "Z:$work/src"
 "$wine_run" "$work/setup.exe" > "$work/probe.txt"
 grep -q '^product Demo' "$work/probe.txt"
-grep -q '^background 2000' "$work/probe.txt"
+grep -q '^background 1974' "$work/probe.txt"
 grep -q '^chunks 2 total [0-9]* flags 15' "$work/probe.txt" # the two post-install bits, independent chunks, sums
 
 "$wine_run" "$work/setup.exe" "Z:$work/out" > "$work/unpack.txt"

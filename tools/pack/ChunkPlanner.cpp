@@ -40,14 +40,11 @@ double DeflateRatio(const std::vector<uint8_t>& sample)
 
 } // namespace
 
-size_t DefaultChunkCount(uint64_t treeBytes, unsigned packingThreads)
+size_t DefaultChunkCount(uint64_t treeBytes)
 {
-    // On a packing machine with no more cores than a till, twice the till's threads: both then run
-    // two chunks a thread, longest first, which evens out what one chunk per thread cannot.
-    const size_t byCores = packingThreads > kTypicalTillThreads ? packingThreads : 2 * kTypicalTillThreads;
     const size_t atMost = static_cast<size_t>(std::max<uint64_t>(1, treeBytes / kMinDefaultChunkBytes));
     const size_t atLeast = static_cast<size_t>((treeBytes + kDefaultChunkBytes - 1) / kDefaultChunkBytes);
-    return std::max<size_t>(1, std::max(atLeast, std::min(byCores, atMost)));
+    return std::max<size_t>(1, std::max(atLeast, std::min(kLargestTillThreads, atMost)));
 }
 
 std::vector<std::string> AncestorFolders(const std::string& recordName)

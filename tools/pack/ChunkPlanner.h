@@ -19,15 +19,16 @@ struct ChunkPlan {
 // Work of one output byte beside its compressed bytes (see EstimateDecodeWork).
 constexpr double kOutputByteWeight = 0.01;
 
-// Default chunking, when the user asks for none: enough chunks to keep every core busy both on
-// a typical till (8 threads) and on the packing machine: one a core on a machine with more cores
-// than a till, else two for each of a till's threads; none larger than kDefaultChunkBytes (which
-// bounds the decoding memory per chunk), none smaller than kMinDefaultChunkBytes (tiny chunks
-// only cost compression).
+// Default chunking, when the user asks for none. It depends on the tree alone, never on the packing
+// machine (its cores, --threads), so that every machine makes the same installer from the same
+// release: enough chunks for every thread of the largest till (sixteen), which a till with fewer
+// threads decodes two or more a thread, longest first; none larger than kDefaultChunkBytes
+// (which bounds the decoding memory per chunk), none smaller than kMinDefaultChunkBytes (tiny
+// chunks only cost compression).
 constexpr uint64_t kDefaultChunkBytes = 32ull << 20;
 constexpr uint64_t kMinDefaultChunkBytes = 1ull << 20;
-constexpr size_t kTypicalTillThreads = 8;
-size_t DefaultChunkCount(uint64_t treeBytes, unsigned packingThreads);
+constexpr size_t kLargestTillThreads = 16;
+size_t DefaultChunkCount(uint64_t treeBytes);
 
 // The folders above a record name, outermost first ("/a/b/c" gives "/a" and "/a/b"). Every chunk
 // repeats the records of the folders above its first entry, so it can be unpacked on its own.

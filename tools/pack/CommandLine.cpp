@@ -1,8 +1,9 @@
 #include "CommandLine.h"
 
 #include "package/InfoBlock.h"
+#include "package/RecordName.h"
+#include "tools/pack/SignCommand.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -12,6 +13,7 @@ const char kToolVersion[] = "mkinstaller 1.1.0";
 
 const char kUsage[] =
     "usage: mkinstaller [options] --product-name NAME --stub STUB.exe -o SETUP.exe PRODUCT_FOLDER\n"
+    "       mkinstaller --project SETUP.toml [options] [PRODUCT_FOLDER]\n"
     "       mkinstaller --list SETUP.exe\n"
     "       mkinstaller --extract SETUP.exe FOLDER\n"
     "       mkinstaller --verify SETUP.exe\n"
@@ -28,10 +30,20 @@ const char kUsage[] =
     "  --licence-url URL       page the licence link opens\n"
     "  --product-version TEXT  version shown in the Programs list (default there: 1.10.10)\n"
     "\n"
+    "Project file:\n"
+    "  --project FILE.toml     take the options from a TOML file: keys are the long options\n"
+    "                          without dashes (product-name = \"收银系统\", chunks = 8,\n"
+    "                          follow-links = true), \"product\" is the product folder; paths are\n"
+    "                          taken from the file's folder; the command line overrides the file\n"
+    "\n"
     "Contents:\n"
     "  --stub FILE             installer executable to append to (required)\n"
     "  -o, --output FILE       installer to write (required)\n"
-    "  --background FILE.bmp   background picture of the installer window\n"
+    "  --background FILE       background of the installer window: a PNG, JPEG or BMP picture\n"
+    "                          (600x400), stored as the 24-bit BMP the installer shows\n"
+    "  --sign-command CMD      sign the finished installer: CMD with {} for its path (bare, it is\n"
+    "                          quoted for you) runs in /bin/sh (on Windows: as a program); the\n"
+    "                          signed file must pass --verify, else no installer is left\n"
     "  --flags N               post-install flags: 1 server desktop shortcut, 2 start the\n"
     "                          server, 3 both (default), 0 neither; main cashier point only\n"
     "  --no-server-shortcut    clear flag 1\n"
@@ -45,7 +57,8 @@ const char kUsage[] =
     "  --dict SIZE             largest dictionary (default 8M; a smaller chunk uses less)\n"
     "  --lc N --lp N --pb N    LZMA literal and position bits (default 6, 0, 2)\n"
     "  --end-marker            end every chunk's stream with an end marker\n"
-    "  --threads N             compressing threads (default: one per core)\n"
+    "  --threads N             compressing threads (default: one per core); the installer's\n"
+    "                          bytes are the same whatever the threads\n"
     "  -q, --quiet             no progress bar and no summary\n"
     "  -v, --verbose           after the summary, a line per chunk: its sizes and how long it took\n"
     "\n"
@@ -166,6 +179,16 @@ const OptionSpec kOptions[] = {
     { nullptr, "--stub", true, kPack, POS_TEXT_OPTION(s.out.writer.stubPath) },
     { "-o", "--output", true, kPack, POS_TEXT_OPTION(s.out.writer.outputPath) },
     { nullptr, "--background", true, kPack, POS_TEXT_OPTION(s.out.writer.backgroundPath) },
+    { nullptr, "--sign-command", true, kPack,
+      [](ParseState& s, const std::string& n, const std::string& v, std::string& e) {
+          if (v.find(kSignPathMark) == std::string::npos) {
+              e = n + " must name the installer as {}, as in 'osslsigncode sign ... -in {} -out {}.signed && mv "
+                      "{}.signed {}'";
+              return false;
+          }
+          s.out.writer.signCommand = v;
+          return true;
+      } },
     { nullptr, "--flags", true, kPack,
       [](ParseState& s, const std::string& n, const std::string& v, std::string& e) {
           long long number = 0;
@@ -319,16 +342,45 @@ bool IsValidWindowsName(const std::string& name)
         if (c < 0x20 || std::string("\\/:*?\"<>|").find(char(c)) != std::string::npos)
             return false;
     }
-    // Device names stay reserved with any extension.
-    std::string stem = name.substr(0, name.find('.'));
-    for (char& c : stem)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (const char* device : { "CON", "PRN", "AUX", "NUL" }) {
-        if (stem == device)
-            return false;
+    // Device names stay reserved with any extension; the installer's own rule says which.
+    return !package::IsDeviceName(name);
+}
+
+bool CheckOptionValue(const std::string& longName, const std::string& value, std::string& error)
+{
+    const OptionSpec* entry = FindOption(longName);
+    if (!entry || !entry->takesValue) {
+        error = longName + " takes no value";
+        return false;
     }
-    const bool numbered = stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0);
-    return !(numbered && stem[3] >= '1' && stem[3] <= '9');
+    CommandLine scratch;
+    ParseState state(scratch);
+    return entry->apply(state, longName, value, error);
+}
+
+GivenOptions OptionsGiven(const std::vector<std::string>& args)
+{
+    GivenOptions given;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            given.productFolder = true;
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+        const OptionSpec* entry = FindOption(arg.substr(0, equals));
+        if (!entry)
+            continue; // ParseCommandLine names it
+        given.longNames.push_back(entry->longName);
+        if (entry->takesValue && equals == std::string::npos)
+            ++i;
+    }
+    return given;
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error)

@@ -1,14 +1,19 @@
 #include "PackageWriter.h"
 
+#include "common/FileSystem.h"
 #include "common/NativeFiles.h"
 #include "common/Processors.h"
 #include "common/TextEncoding.h"
 #include "package/InfoBlock.h"
+#include "package/InstallerCheck.h"
+#include "package/RecordName.h"
 #include "package/RecordFormat.h"
+#include "tools/pack/BackgroundPicture.h"
 #include "tools/pack/ChunkPlanner.h"
 #include "tools/pack/ChunkPool.h"
 #include "tools/pack/PackageAssembler.h"
 #include "tools/pack/RecordStreamBuilder.h"
+#include "tools/pack/SignCommand.h"
 #include "tools/pack/SourceTree.h"
 
 #include <algorithm>
@@ -35,6 +40,11 @@ constexpr uint64_t kEncoderMemoryBudget = 2ull << 30;
 // compressing is more even (5.3 s instead of 5.7 s) while the largest stored chunk, which bounds
 // decoding, grows from 9.0 to 10.3 MB; at 4 it grows to 10.9 MB and compressing gains nothing.
 constexpr double kEncodeByteWeight = 2.0;
+
+// The installer joins the chosen folder, the product folder and a record name in a buffer of this
+// many bytes (its 1024 with the terminating zero).
+constexpr size_t kInstallerPathBytes = 1023;
+constexpr size_t kShortestRecordName = 2; // "/a"
 
 const char* const kTextNames[package::kInfoTextCount] = { "display name", "product name", "server program name",
                                                           "client program name", "publisher", "licence address",
@@ -223,20 +233,98 @@ bool IsInside(const std::filesystem::path& inner, const std::filesystem::path& o
     return true;
 }
 
-// An output inside the product folder would be packed into itself (or into the next run), and one
-// equal to the stub would destroy the stub while it is read.
-bool CheckOutputPlace(const WriterOptions& options, std::string& error)
+std::filesystem::path U8Path(const std::string& utf8) { return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string Utf8(const std::filesystem::path& path)
 {
-    const std::filesystem::path output = Canonical(options.outputPath);
-    if (output == Canonical(options.stubPath)) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+const char* KindName(std::filesystem::file_type type)
+{
+    switch (type) {
+    case std::filesystem::file_type::directory: return "a folder";
+    case std::filesystem::file_type::fifo: return "a FIFO";
+    case std::filesystem::file_type::socket: return "a socket";
+    case std::filesystem::file_type::block:
+    case std::filesystem::file_type::character: return "a device";
+    default: return "not a regular file";
+    }
+}
+
+constexpr int kMaxOutputLinks = 40;
+
+// Where the installer really goes: a symbolic link at the output is followed, so that the
+// temporary file is placed beside what the link names and the link itself stays a link. Only a
+// regular file (or nothing) is ever replaced: a device, a FIFO or a folder at the output is
+// refused, so that `-o /dev/null` run as root cannot turn the null device into a file.
+bool ResolveOutput(const std::string& outputPath, std::string& resolved, std::string& error)
+{
+    namespace fs = std::filesystem;
+    std::error_code failure;
+    fs::path target = U8Path(outputPath);
+    // Followed one link at a time, so that a link to a file not yet made leads to where it would
+    // be (as a shell's redirection does); as many links as the system itself follows.
+    for (int links = 0; fs::is_symlink(fs::symlink_status(target, failure)); ++links) {
+        fs::path next = links < kMaxOutputLinks ? fs::read_symlink(target, failure) : fs::path();
+        if (next.empty()) {
+            error = "the output " + outputPath + " is a symbolic link that leads nowhere (the links loop)";
+            return false;
+        }
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+#ifdef _WIN32
+    // In any folder, these names open the device, not a file.
+    if (package::IsDeviceName(Utf8(target.filename()))) {
+        error = "the output " + outputPath + " names a Windows device";
+        return false;
+    }
+#endif
+    const fs::file_status status = fs::status(target, failure);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        error = "the output " + outputPath + " exists and is " + KindName(status.type()) +
+                ", not a regular file: it is never replaced";
+        return false;
+    }
+    resolved = Utf8(target);
+    return true;
+}
+
+// An output inside the product folder would be packed into itself (or into the next run), and one
+// equal to the stub or the background would destroy it while it is read.
+bool CheckOutputPlace(const WriterOptions& options, const std::string& output, std::string& error)
+{
+    const std::filesystem::path place = Canonical(output);
+    if (place == Canonical(options.stubPath)) {
         error = "the output " + options.outputPath + " is the stub itself";
         return false;
     }
-    if (IsInside(output, Canonical(options.productFolder))) {
+    if (!options.backgroundPath.empty() && place == Canonical(options.backgroundPath)) {
+        error = "the output " + options.outputPath + " is the background picture itself";
+        return false;
+    }
+    if (IsInside(place, Canonical(options.productFolder))) {
         error = "the output " + options.outputPath + " lies inside the product folder " + options.productFolder;
         return false;
     }
     return true;
+}
+
+// True for the output and for the temporary files of any run writing it: what a followed link in
+// the product may lead to, and what must never be packed (the previous installer into the next).
+bool IsOutputOrItsTemporary(const std::string& nativePath, const std::filesystem::path& output)
+{
+    const std::filesystem::path found = Canonical(nativePath);
+    if (found == output)
+        return true;
+    if (found.parent_path() != output.parent_path())
+        return false;
+    const std::string name = Utf8(found.filename());
+    const std::string prefix = Utf8(output.filename()) + ".";
+    const size_t suffixLength = std::strlen(kTemporarySuffix);
+    return name.size() > prefix.size() + suffixLength && name.compare(0, prefix.size(), prefix) == 0 &&
+           name.compare(name.size() - suffixLength, suffixLength, kTemporarySuffix) == 0;
 }
 
 // True when the stub's record walker understands file parts (it carries the marker).
@@ -245,16 +333,6 @@ bool StubReadsFileParts(const std::vector<uint8_t>& stub)
     const char* marker = package::kStubRecordFeatures;
     const size_t length = std::strlen(marker);
     return std::search(stub.begin(), stub.end(), marker, marker + length) != stub.end();
-}
-
-bool CheckBackground(const std::vector<uint8_t>& bmp, const std::string& path, std::string& error)
-{
-    // A BMP file: "BM", the 14-byte file header and at least the 40-byte info header.
-    if (bmp.size() < 54 || bmp[0] != 'B' || bmp[1] != 'M') {
-        error = "the background " + path + " is not a BMP file";
-        return false;
-    }
-    return true;
 }
 
 // Compresses the planned chunks on the pool and writes the installer as they come: each chunk goes
@@ -316,6 +394,42 @@ bool CompressInto(std::FILE* out, const std::vector<SourceEntry>& entries, const
     return writer.Finish(error);
 }
 
+// Runs the vendor's sign command on the finished installer and takes the verdict --verify takes on
+// the signed file: a signing tool that damages the package (or a command that is no signing tool)
+// fails the build instead of shipping an installer that refuses to install.
+bool SignAndCheck(const WriterOptions& options, const std::string& installer, WriterReport& report, std::string& error)
+{
+    if (!RunSignCommand(options.signCommand, installer, error))
+        return false;
+    if (Cancelled(options.cancel)) {
+        error = kInterrupted;
+        return false;
+    }
+    std::string ansiPath;
+    if (!files::NativeToAnsiPath(installer, ansiPath)) {
+        error = "the signed installer " + installer + " cannot be named in the installer's code page";
+        return false;
+    }
+    std::vector<std::string> lines;
+    if (!package::VerifyInstallerFile(ansiPath.c_str(), lines)) {
+        // The verdict's summary comes first among the lines that name a fault.
+        std::string fault = lines.empty() ? std::string("it cannot be read") : lines.back();
+        for (const std::string& line : lines) {
+            if (line.rfind("damaged", 0) == 0 || line.find("does not decode") != std::string::npos ||
+                line.find("cannot") != std::string::npos) {
+                fault = line;
+                break;
+            }
+        }
+        error = "the signed installer no longer passes --verify (" + fault + "); it was not written";
+        return false;
+    }
+    files::ScopedFile signedFile = files::OpenNative(installer, "rb");
+    if (signedFile && std::fseek(signedFile.get(), 0, SEEK_END) == 0)
+        report.outputSize = static_cast<uint64_t>(std::ftell(signedFile.get()));
+    return true;
+}
+
 } // namespace
 
 bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::string& error,
@@ -339,19 +453,39 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
         error = "the stub " + options.stubPath + " is shorter than " + std::to_string(kMinStubSize) + " bytes";
         return false;
     }
-    if (!options.backgroundPath.empty() && (!ReadWholeFile(options.backgroundPath, parts.background, error, "background") ||
-                                            !CheckBackground(parts.background, options.backgroundPath, error)))
-        return false;
+    if (!options.backgroundPath.empty()) {
+        std::vector<uint8_t> picture;
+        if (!ReadWholeFile(options.backgroundPath, picture, error, "background"))
+            return false;
+        std::string problem;
+        if (!MakeBackgroundBmp(picture, parts.background, problem)) {
+            error = "the background " + options.backgroundPath + " " + problem;
+            return false;
+        }
+    }
 
-    if (!CheckOutputPlace(options, error))
+    std::string output;
+    if (!ResolveOutput(options.outputPath, output, error) || !CheckOutputPlace(options, output, error))
         return false;
-    RemoveStaleTemporaries(options.outputPath);
+    RemoveStaleTemporaries(output);
     ScanOptions scan;
     scan.followLinks = options.followLinks;
-    const size_t productFolder = kChosenFolderReserve + parts.texts[static_cast<int>(package::InfoText::ProductName)].size() + 1;
-    scan.maxRecordNameBytes = productFolder < 1023 ? 1023 - productFolder : 0;
+    const std::filesystem::path outputPlace = Canonical(output);
+    scan.skipFile = [&](const std::string& nativePath) { return IsOutputOrItsTemporary(nativePath, outputPlace); };
+    const size_t productNameBytes = parts.texts[static_cast<int>(package::InfoText::ProductName)].size();
+    const size_t productFolder = kChosenFolderReserve + productNameBytes + 1;
+    // The shortest record name, "/a", must fit after the product folder.
+    if (productFolder + kShortestRecordName > kInstallerPathBytes) {
+        error = "the product name takes " + std::to_string(productNameBytes) +
+                " bytes in GBK: after the folder the user chooses (up to " + std::to_string(kChosenFolderReserve) +
+                " bytes) it leaves no room for the product's files in the installer's " +
+                std::to_string(kInstallerPathBytes) + "-byte paths; give a shorter --product-name";
+        return false;
+    }
+    scan.maxRecordNameBytes = kInstallerPathBytes - productFolder;
+    scan.productFolderBytes = productFolder;
     std::vector<SourceEntry> entries;
-    if (!ScanSourceTree(options.productFolder, entries, error, scan))
+    if (!ScanSourceTree(options.productFolder, entries, error, scan, &report.notes))
         return false;
     uint64_t treeBytes = 0;
     for (const SourceEntry& entry : entries) {
@@ -369,7 +503,7 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
     if (chunkCount == 0 && options.chunkBytes)
         chunkCount = static_cast<size_t>((treeBytes + options.chunkBytes - 1) / options.chunkBytes);
     if (chunkCount == 0)
-        chunkCount = DefaultChunkCount(treeBytes, options.threads ? options.threads : std::thread::hardware_concurrency());
+        chunkCount = DefaultChunkCount(treeBytes);
     if (chunkCount > static_cast<size_t>(package::kMaxChunkCount)) {
         error = std::to_string(chunkCount) + " chunks asked for; a package holds at most " +
                 std::to_string(package::kMaxChunkCount);
@@ -394,6 +528,10 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
     }
     const std::vector<ChunkPlan> plans =
         cutFiles ? PlanChunksCutting(entries, work, chunkCount) : PlanChunks(entries, work, chunkCount);
+    if (options.chunkCount && plans.size() < options.chunkCount)
+        report.notes.push_back("--chunks " + std::to_string(options.chunkCount) + " asked for, " +
+                               std::to_string(plans.size()) + " made: a chunk holds at least one file, and the product "
+                               "does not fill more");
     uint64_t streamBytes = 0;
     for (const ChunkPlan& chunk : plans)
         streamBytes += chunk.streamSize;
@@ -411,7 +549,7 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
 
     // Written beside the target and renamed at the end, so a failure leaves no half installer; a
     // run that is killed leaves its file to the next run (RemoveStaleTemporaries).
-    const std::string temporary = TemporaryName(options.outputPath, files::OwnProcessId());
+    const std::string temporary = TemporaryName(output, files::OwnProcessId());
     files::ScopedFile out = files::OpenNative(temporary, "wb");
     if (!out) {
         error = "cannot create " + temporary;
@@ -421,13 +559,19 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
     report.outputSize = written ? static_cast<uint64_t>(std::ftell(out.get())) : 0;
     report.packageSize = written ? report.outputSize - parts.stub.size() : 0;
     const bool closed = std::fclose(out.release()) == 0;
-    if (!written || !closed || !files::RenameNativeFile(temporary, options.outputPath)) {
-        if (written && error.empty())
-            error = "cannot write " + options.outputPath;
-        files::RemoveNativeFile(temporary);
-        return false;
+    bool ok = written && closed;
+    if (written && !closed)
+        error = "cannot write " + options.outputPath;
+    // Signed while it is still the temporary file: a signing that fails leaves no installer.
+    if (ok && !options.signCommand.empty())
+        ok = SignAndCheck(options, temporary, report, error);
+    if (ok && !files::RenameNativeFile(temporary, output)) {
+        error = "cannot write " + options.outputPath;
+        ok = false;
     }
-    return true;
+    if (!ok)
+        files::RemoveNativeFile(temporary);
+    return ok;
 }
 
 } // namespace pack

@@ -25,6 +25,9 @@ struct WriterOptions {
     LzmaSettings lzma;
     unsigned threads = 0; // 0: one per core
     bool followLinks = false; // pack what symbolic links point at instead of refusing them
+    // Run on the finished installer before it takes the output's place, {} standing for its path
+    // (see SignCommand.h); the signed file must still pass --verify. Empty: not signed.
+    std::string signCommand;
     // Set from any thread (a signal or console handler) to stop: WriteInstaller then fails with
     // kInterrupted and leaves no output behind.
     const std::atomic<bool>* cancel = nullptr;
@@ -51,6 +54,9 @@ struct WriterReport {
         double seconds = 0; // building and compressing its stream
     };
     std::vector<Chunk> chunks;
+    // What the user should know although the installer was written: fewer chunks than asked for,
+    // an entry left out. One sentence each, for the terminal.
+    std::vector<std::string> notes;
 };
 
 // Makes the installer. False with a message when anything cannot be read, does not fit the format

@@ -68,12 +68,16 @@ uint32_t FoldCodePoint(uint32_t cp)
 
 class TreeScanner {
 public:
-    TreeScanner(std::vector<SourceEntry>& entries, std::string& error, const ScanOptions& options)
-        : m_entries(entries), m_error(error), m_options(options)
+    TreeScanner(std::vector<SourceEntry>& entries, std::string& error, const ScanOptions& options,
+                std::vector<std::string>* notes)
+        : m_entries(entries), m_error(error), m_options(options), m_notes(notes)
     {
     }
 
-    bool Scan(const std::string& nativePath, const std::string& recordName, const std::string& shownName)
+    // `throughLink`: the folder was reached through a followed link, so what it holds may be
+    // anywhere, the writer's own output included.
+    bool Scan(const std::string& nativePath, const std::string& recordName, const std::string& shownName,
+              bool throughLink)
     {
         std::vector<files::DirectoryEntry> children;
         if (!files::ListDirectory(nativePath, children)) {
@@ -93,7 +97,9 @@ public:
                 return false;
             }
             if (!child.readable) {
-                m_error = "cannot read " + files::JoinNative(nativePath, child.name);
+                m_error = child.isLink ? "\"" + shown + "\" is a symbolic link that leads nowhere: its target does not "
+                                         "exist, or the links loop (" + files::JoinNative(nativePath, child.name) + ")"
+                                       : "cannot read " + files::JoinNative(nativePath, child.name);
                 return false;
             }
             if (const char* problem = WindowsNameProblem(child.name)) {
@@ -116,16 +122,27 @@ public:
             // Checked before going deeper, so that a loop of links ends here too.
             if (recordName.size() + 1 + gbkName.size() > m_options.maxRecordNameBytes) {
                 m_error = "the path \"" + shown + "\" is longer than an installer can write (" +
-                          std::to_string(m_options.maxRecordNameBytes) + " bytes below the product folder)";
+                          std::to_string(m_options.maxRecordNameBytes) + " bytes below the product folder";
+                if (m_options.productFolderBytes)
+                    m_error += ", whose path takes up to " + std::to_string(m_options.productFolderBytes) +
+                               " with the folder the user chooses";
+                m_error += ")";
                 return false;
+            }
+            const bool linked = throughLink || child.isLink;
+            const std::string childPath = files::JoinNative(nativePath, child.name);
+            if (linked && !child.isDirectory && m_options.skipFile && m_options.skipFile(childPath)) {
+                if (m_notes)
+                    m_notes->push_back("left out \"" + shown + "\": it is the installer being written");
+                continue;
             }
             SourceEntry entry;
             entry.recordName = recordName + "/" + gbkName;
-            entry.nativePath = files::JoinNative(nativePath, child.name);
+            entry.nativePath = childPath;
             entry.isDirectory = child.isDirectory;
             entry.size = child.size;
             m_entries.push_back(entry);
-            if (entry.isDirectory && !Scan(entry.nativePath, entry.recordName, shown))
+            if (entry.isDirectory && !Scan(entry.nativePath, entry.recordName, shown, linked))
                 return false;
         }
         return true;
@@ -135,6 +152,7 @@ private:
     std::vector<SourceEntry>& m_entries;
     std::string& m_error;
     const ScanOptions& m_options;
+    std::vector<std::string>* m_notes;
 };
 
 } // namespace
@@ -185,12 +203,13 @@ const char* WindowsNameProblem(const std::string& name)
     if (name.back() == '.' || name.back() == ' ')
         return "it ends in a dot or a blank, which Windows strips";
     if (package::IsDeviceName(name))
-        return "it is a device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9)";
+        return "it is a device name (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0 to COM9, LPT0 to LPT9, with any "
+               "extension)";
     return nullptr;
 }
 
 bool ScanSourceTree(const std::string& root, std::vector<SourceEntry>& entries, std::string& error,
-                    const ScanOptions& options)
+                    const ScanOptions& options, std::vector<std::string>* notes)
 {
     entries.clear();
     if (!files::IsNativeDirectory(root)) {
@@ -201,8 +220,8 @@ bool ScanSourceTree(const std::string& root, std::vector<SourceEntry>& entries, 
     top.nativePath = root;
     top.isDirectory = true;
     entries.push_back(top);
-    TreeScanner scanner(entries, error, options);
-    return scanner.Scan(root, "", "");
+    TreeScanner scanner(entries, error, options, notes);
+    return scanner.Scan(root, "", "", false);
 }
 
 } // namespace pack

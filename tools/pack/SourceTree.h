@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ struct ScanOptions {
     // The longest record name the installer can join to its product folder: its path buffer
     // holds 1023 bytes, of which the chosen folder and the product folder take their share.
     size_t maxRecordNameBytes = 1023;
+    // The bytes the chosen folder and the product folder take of the installer's path buffer, for
+    // the message about a path too long (0: not said).
+    size_t productFolderBytes = 0;
+    // Asked of every file reached through a followed link: true leaves it out (the writer's own
+    // output, which a link to its folder would otherwise pack into the next installer).
+    std::function<bool(const std::string& nativePath)> skipFile;
 };
 
 // Walks a product folder: the folder itself first, then every entry depth-first, each folder
@@ -35,9 +42,10 @@ struct ScanOptions {
 // character Windows forbids in names, a trailing dot or blank, a device name (CON, NUL, COM1,
 // AUX.txt ...), two names of one folder that are equal under Windows' case folding, a record name
 // longer than the installer's limit, a FIFO, socket or device, and a symbolic link unless
-// `followLinks` is set.
+// `followLinks` is set. A link that leads nowhere (a missing target or a loop) is named as such.
+// Each file left out by `skipFile` gets a sentence in `notes` when given.
 bool ScanSourceTree(const std::string& root, std::vector<SourceEntry>& entries, std::string& error,
-                    const ScanOptions& options = {});
+                    const ScanOptions& options = {}, std::vector<std::string>* notes = nullptr);
 
 // Why Windows cannot hold a file or folder of this (UTF-8) name, or null when it can.
 const char* WindowsNameProblem(const std::string& utf8Name);

@@ -5,6 +5,7 @@
 #include "tools/pack/CommandLine.h"
 #include "tools/pack/PackageListing.h"
 #include "tools/pack/PackageWriter.h"
+#include "tools/pack/ProjectFile.h"
 #include "tools/pack/TerminalProgress.h"
 
 #include <cstdio>
@@ -100,6 +101,8 @@ int Pack(pack::CommandLine command)
         std::fprintf(stderr, "mkinstaller: %s\n", error.c_str());
         return kExitFailed;
     }
+    for (const std::string& note : report.notes)
+        std::fprintf(stderr, "mkinstaller: note: %s\n", note.c_str());
     if (!command.quiet) {
         std::printf("%s: %llu files, %llu folders, %llu bytes in %zu chunks on %u threads; package %llu bytes "
                     "(%.1f%%), installer %llu bytes\n",
@@ -150,7 +153,8 @@ int main(int argc, char** argv)
 {
     pack::CommandLine command;
     std::string error;
-    if (!pack::ParseCommandLine(Arguments(argc, argv), command, error)) {
+    std::vector<std::string> args = Arguments(argc, argv);
+    if (!pack::ExpandProjectFile(args, error) || !pack::ParseCommandLine(args, command, error)) {
         std::fprintf(stderr, "mkinstaller: %s\nTry 'mkinstaller --help'.\n", error.c_str());
         return kExitUsage;
     }

@@ -85,23 +85,20 @@ TEST(ChunkPlanner, a_chunk_starting_deep_in_the_tree_counts_the_folders_it_repea
     EXPECT_EQ(pack::AncestorFolders("/top"), std::vector<std::string> {});
 }
 
-TEST(ChunkPlanner, default_chunk_count_feeds_every_core_within_bounds)
+TEST(ChunkPlanner, default_chunk_count_feeds_every_till_thread_within_bounds)
 {
     const struct {
         uint64_t bytes;
-        unsigned threads;
         size_t chunks;
     } cases[] = {
-        { 100, 16, 1 },                 // a tiny tree is not cut up
-        { 3ull << 20, 16, 3 },          // chunks of at least 1 MiB
-        { 200ull << 20, 4, 16 },        // twice a typical till's threads on a small machine
-        { 200ull << 20, 8, 16 },
-        { 200ull << 20, 9, 9 },         // one a core on a larger one
-        { 200ull << 20, 16, 16 },
-        { 1200ull << 20, 16, 38 },      // none larger than 32 MiB
+        { 100, 1 },             // a tiny tree is not cut up
+        { 3ull << 20, 3 },      // chunks of at least 1 MiB
+        { 60ull << 20, 16 },    // one for each thread of the largest till
+        { 512ull << 20, 16 },
+        { 1200ull << 20, 38 },  // none larger than 32 MiB
     };
     for (const auto& c : cases)
-        EXPECT_EQ(pack::DefaultChunkCount(c.bytes, c.threads), c.chunks) << c.bytes << " " << c.threads;
+        EXPECT_EQ(pack::DefaultChunkCount(c.bytes), c.chunks) << c.bytes;
 }
 
 TEST(ChunkPlanner, a_heavy_file_stands_alone_and_the_rest_share_out)

@@ -4,25 +4,32 @@
 #include "common/FileSystem.h"
 #include "common/NativeFiles.h"
 #include "common/TextEncoding.h"
+#include "installer/BackgroundLayout.h"
 #include "package/ChunkDecompressor.h"
 #include "package/InfoBlock.h"
 #include "package/RecordFormat.h"
 #include "package/PackageReader.h"
 #include "package/RecordUnpacker.h"
+#include "tests/package/ProgramStub.h"
 #include "tests/util/PackageFiles.h"
 #include "tests/util/RecordingProgressBar.h"
 #include "tests/util/ScratchFolder.h"
 #include "tests/util/TreeFiles.h"
+#include "tests/tools/pack/PictureFiles.h"
+#include "tools/pack/BackgroundPicture.h"
 #include "tools/pack/PackageAssembler.h"
 #include "tools/pack/PackageListing.h"
 #include "tools/pack/RecordStreamBuilder.h"
+#include "tools/pack/SignCommand.h"
 #include "tools/pack/SourceTree.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -248,8 +255,13 @@ TEST_F(PackageWriterTest, list_shows_what_extract_and_the_installer_refuse)
 TEST_F(PackageWriterTest, layout_is_stub_background_chunks_info_locator_copy_and_two_zeros)
 {
     MakeTypicalTree();
-    std::vector<uint8_t> bmp = testutil::Bytes("BM");
-    bmp.resize(720056, 0x11);
+    // A 600x400 picture: the installer's BMP of it is 720,054 bytes.
+    std::vector<uint8_t> bmp;
+    std::string problem;
+    ASSERT_TRUE(pack::MakeBackgroundBmp(
+        testpictures::Png(600, 400, std::vector<testpictures::Rgba>(600 * 400, { 200, 30, 10, 255 })), bmp, problem))
+        << problem;
+    ASSERT_EQ(bmp.size(), 720054u);
     ASSERT_TRUE(testutil::WriteBytes(m_folder.NativeChild("bg.bmp"), bmp));
     m_options.backgroundPath = m_folder.NativeChild("bg.bmp");
     m_options.postInstallFlags = 1;
@@ -266,7 +278,7 @@ TEST_F(PackageWriterTest, layout_is_stub_background_chunks_info_locator_copy_and
     EXPECT_EQ(file[79], 0x4D);
     EXPECT_EQ(file[89], 0x4D);
     EXPECT_EQ(std::memcmp(file.data() + 1536, bmp.data(), bmp.size()), 0);
-    EXPECT_EQ(bytes::ReadBE32(file.data() + infoOffset), 1536u + 720056u); // first chunk
+    EXPECT_EQ(bytes::ReadBE32(file.data() + infoOffset), 1536u + 720054u); // first chunk
 
     PackageInfo info;
     ReadPackageInfo(info, OutputAnsi().c_str());
@@ -276,8 +288,31 @@ TEST_F(PackageWriterTest, layout_is_stub_background_chunks_info_locator_copy_and
     ASSERT_TRUE(text::Utf8ToGbk("收银系统服务器", gbk));
     EXPECT_EQ(info.serverName, gbk);
     EXPECT_EQ(info.url, "http://licence/");
-    EXPECT_EQ(info.backgroundSize, 720056);
+    EXPECT_EQ(info.backgroundSize, 720054);
     EXPECT_EQ(info.spare1, static_cast<int64_t>(0x8000000000000000ull));
+}
+
+TEST_F(PackageWriterTest, a_background_the_installer_would_drop_is_packed_in_the_form_it_shows)
+{
+    MakeTypicalTree();
+    // Saved by an image editor with transparency: the installer takes only the 40-byte header.
+    const std::vector<uint8_t> v5 =
+        testpictures::Bmp32V5(600, 400, std::vector<testpictures::Rgba>(600 * 400, { 10, 20, 30, 255 }));
+    installer::BackgroundLayout layout;
+    ASSERT_FALSE(installer::ReadBackgroundLayout(v5.data(), int32_t(v5.size()), layout));
+    ASSERT_TRUE(testutil::WriteBytes(m_folder.NativeChild("bg.bmp"), v5));
+    m_options.backgroundPath = m_folder.NativeChild("bg.bmp");
+    std::string error;
+    ASSERT_TRUE(Write(error)) << error;
+    PackageInfo info;
+    ReadPackageInfo(info, OutputAnsi().c_str());
+    ASSERT_NE(info.background, nullptr);
+    ASSERT_TRUE(installer::ReadBackgroundLayout(info.background.get(), info.backgroundSize, layout));
+    EXPECT_EQ(info.backgroundSize, 720054);
+    const uint8_t* firstPixel = info.background.get() + layout.pixelOffset;
+    EXPECT_EQ(firstPixel[0], 30); // blue, green, red
+    EXPECT_EQ(firstPixel[1], 20);
+    EXPECT_EQ(firstPixel[2], 10);
 }
 
 TEST_F(PackageWriterTest, default_settings_are_those_of_a_typical_package)
@@ -325,8 +360,8 @@ TEST_F(PackageWriterTest, refusals_name_the_problem_and_leave_no_output)
           "does not exist" },
         { "missing stub", [](pack::WriterOptions& o, const std::string& s) { o.stubPath = s + "/nothing.exe"; },
           "cannot open the stub" },
-        { "background that is no BMP", [](pack::WriterOptions& o, const std::string& s) { o.backgroundPath = s + "/stub.exe"; },
-          "is not a BMP file" },
+        { "background that is no picture", [](pack::WriterOptions& o, const std::string& s) { o.backgroundPath = s + "/stub.exe"; },
+          "stub.exe is not a picture that can be read (PNG, JPEG or BMP): " },
         { "bad LZMA settings", [](pack::WriterOptions& o, const std::string&) { o.lzma.lc = 9; }, "lc must be" },
         { "interrupted",
           [](pack::WriterOptions& o, const std::string&) {
@@ -363,10 +398,14 @@ TEST_F(PackageWriterTest, trees_windows_cannot_hold_are_refused_with_the_culprit
         { "device name", "CON", "\"/bad/CON\" cannot be installed on Windows: it is a device name" },
         { "device name in any case", "nul", "it is a device name" },
         { "numbered device", "COM1", "it is a device name" },
+        { "device numbered 0", "LPT0", "it is a device name (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0 to COM9, LPT0 to LPT9" },
+        { "console input", "CONIN$", "it is a device name" },
+        { "console output with an extension", "conout$.log", "it is a device name" },
         { "device with an extension", "AUX.txt", "it is a device name" },
         { "too long for the path buffer", std::string(200, 'a') + "/" + std::string(200, 'b') + "/" +
                                               std::string(200, 'c') + "/" + std::string(200, 'd'),
-          "is longer than an installer can write" },
+          "is longer than an installer can write (755 bytes below the product folder, whose path takes up to 268 "
+          "with the folder the user chooses)" },
     };
     for (const auto& c : cases) {
         testutil::RemoveTree(m_source + "/bad");
@@ -493,13 +532,233 @@ TEST_F(PackageWriterTest, names_differing_only_in_case_are_refused)
     EXPECT_FALSE(OutputExists());
 }
 
-TEST_F(PackageWriterTest, unreadable_entry_is_named)
+TEST_F(PackageWriterTest, links_that_lead_nowhere_are_named_as_such)
 {
     ASSERT_EQ(::symlink("/nonexistent/target", (m_source + "/dangling").c_str()), 0);
     std::string error;
+    for (bool follow : { false, true }) {
+        m_options.followLinks = follow;
+        EXPECT_FALSE(Write(error));
+        EXPECT_NE(error.find("\"/dangling\" is a symbolic link that leads nowhere: its target does not exist, or the "
+                             "links loop (" + m_source + "/dangling)"),
+                  std::string::npos)
+            << error;
+    }
+    ASSERT_EQ(::unlink((m_source + "/dangling").c_str()), 0);
+    ASSERT_EQ(::symlink("b", (m_source + "/a").c_str()), 0);
+    ASSERT_EQ(::symlink("a", (m_source + "/b").c_str()), 0);
     EXPECT_FALSE(Write(error));
-    EXPECT_NE(error.find(m_source + "/dangling"), std::string::npos) << error;
+    EXPECT_NE(error.find("\"/a\" is a symbolic link that leads nowhere"), std::string::npos) << error;
     EXPECT_FALSE(OutputExists());
+}
+
+// Where the installer is written to must not cost the machine anything else: a device, a FIFO or a
+// folder at the output stays what it is, a link stays a link, and the inputs are never overwritten.
+TEST_F(PackageWriterTest, only_a_regular_file_at_the_output_is_replaced_and_links_to_it_are_followed)
+{
+    MakeTypicalTree();
+    const std::string fifo = m_folder.NativeChild("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_TRUE(MakeFolders(m_folder.Native(), "folder.exe"));
+    ASSERT_EQ(::symlink("pipe", m_folder.NativeChild("to-pipe").c_str()), 0);
+    ASSERT_EQ(::symlink("loop2", m_folder.NativeChild("loop1").c_str()), 0);
+    ASSERT_EQ(::symlink("loop1", m_folder.NativeChild("loop2").c_str()), 0);
+    std::vector<uint8_t> bmp;
+    std::string problem;
+    ASSERT_TRUE(pack::MakeBackgroundBmp(testpictures::Png(2, 2, std::vector<testpictures::Rgba>(4, { 1, 2, 3, 255 })),
+                                        bmp, problem));
+    ASSERT_TRUE(testutil::WriteBytes(m_folder.NativeChild("bg.bmp"), bmp));
+    m_options.backgroundPath = m_folder.NativeChild("bg.bmp");
+    const struct {
+        const char* what;
+        std::string output;
+        const char* message;
+    } cases[] = {
+        { "FIFO", fifo, "exists and is a FIFO, not a regular file: it is never replaced" },
+        { "link to a FIFO", m_folder.NativeChild("to-pipe"), "exists and is a FIFO" },
+        { "folder", m_folder.NativeChild("folder.exe"), "exists and is a folder" },
+        { "loop of links", m_folder.NativeChild("loop1"), "is a symbolic link that leads nowhere (the links loop)" },
+        { "the background", m_folder.NativeChild("src/../bg.bmp"), "is the background picture itself" },
+    };
+    for (const auto& c : cases) {
+        m_options.outputPath = c.output;
+        std::string error;
+        EXPECT_FALSE(Write(error)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    }
+    struct stat kind {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &kind), 0);
+    EXPECT_TRUE(S_ISFIFO(kind.st_mode));
+    EXPECT_TRUE(files::IsNativeDirectory(m_folder.NativeChild("folder.exe")));
+    EXPECT_EQ(testutil::ReadBytes(m_folder.NativeChild("bg.bmp")), bmp);
+
+    // A link to an installer elsewhere (made or not yet) is written through: the link stays.
+    ASSERT_TRUE(MakeFolders(m_folder.Native(), "dist"));
+    ASSERT_EQ(::symlink("dist/setup.exe", m_folder.NativeChild("latest.exe").c_str()), 0);
+    m_options.outputPath = m_folder.NativeChild("latest.exe");
+    for (int run = 0; run < 2; ++run) {
+        std::string error;
+        ASSERT_TRUE(Write(error)) << error;
+        ASSERT_EQ(::lstat(m_folder.NativeChild("latest.exe").c_str(), &kind), 0);
+        EXPECT_TRUE(S_ISLNK(kind.st_mode));
+        ASSERT_EQ(::lstat(m_folder.NativeChild("dist/setup.exe").c_str(), &kind), 0);
+        EXPECT_TRUE(S_ISREG(kind.st_mode));
+        EXPECT_GT(kind.st_size, 1536);
+    }
+}
+
+TEST_F(PackageWriterTest, a_followed_link_to_the_output_folder_never_packs_the_output)
+{
+    MakeTypicalTree();
+    ASSERT_TRUE(MakeFolders(m_folder.Native(), "dist"));
+    ASSERT_TRUE(WriteFile(m_folder.NativeChild("dist/notes.txt"), "release notes"));
+    m_options.outputPath = m_folder.NativeChild("dist/setup.exe");
+    ASSERT_EQ(::symlink("../dist", (m_source + "/dist").c_str()), 0);
+    m_options.followLinks = true;
+    for (int run = 0; run < 2; ++run) {
+        pack::WriterReport report;
+        std::string error;
+        ASSERT_TRUE(pack::WriteInstaller(m_options, report, error)) << error;
+        EXPECT_EQ(report.notes.size(), size_t(run)) << run;
+        std::string listing;
+        {
+            files::ScopedFile out = files::OpenNative(m_folder.NativeChild("listing.txt"), "wb");
+            ASSERT_TRUE(pack::ListInstaller(m_options.outputPath, out.get(), error)) << error;
+        }
+        ASSERT_TRUE(testutil::ReadFile(m_folder.NativeChild("listing.txt"), listing));
+        EXPECT_NE(listing.find("/dist/notes.txt"), std::string::npos) << listing;
+        EXPECT_EQ(listing.find("/dist/setup.exe"), std::string::npos) << listing;
+        if (run == 1) {
+            EXPECT_EQ(report.notes[0], "left out \"/dist/setup.exe\": it is the installer being written");
+        }
+    }
+}
+#endif
+
+TEST_F(PackageWriterTest, limits_the_user_meets_are_blamed_on_what_sets_them)
+{
+    MakeTypicalTree();
+    // A product name that leaves no room in the installer's paths is at fault, not the first file.
+    m_options.texts[static_cast<int>(InfoText::ProductName)] = std::string(765, 'p');
+    std::string error;
+    EXPECT_FALSE(Write(error));
+    EXPECT_NE(error.find("the product name takes 765 bytes in GBK"), std::string::npos) << error;
+    EXPECT_NE(error.find("give a shorter --product-name"), std::string::npos) << error;
+    EXPECT_FALSE(OutputExists());
+
+    // More chunks than the tree fills: written, and said.
+    testutil::RemoveTree(m_source);
+    ASSERT_TRUE(MakeFolders(m_folder.Native(), "src"));
+    for (const char* name : { "a.txt", "b.txt", "c.txt" })
+        ASSERT_TRUE(WriteFile(m_source + "/" + name, name));
+    m_options.texts[static_cast<int>(InfoText::ProductName)] = "收银系统";
+    m_options.chunkCount = 254;
+    pack::WriterReport report;
+    ASSERT_TRUE(pack::WriteInstaller(m_options, report, error)) << error;
+    EXPECT_EQ(report.chunks.size(), 3u);
+    ASSERT_EQ(report.notes.size(), 1u);
+    EXPECT_EQ(report.notes[0].rfind("--chunks 254 asked for, 3 made", 0), 0u) << report.notes[0];
+}
+
+#ifndef _WIN32
+// Two build machines make the same installer from the same release: the bytes follow the inputs and
+// options alone, not the threads, the files' times or the order their folder was filled in.
+TEST_F(PackageWriterTest, the_same_tree_gives_the_same_bytes_whatever_the_threads_times_and_creation_order)
+{
+    std::vector<uint8_t> stub(1536, 0x4D);
+    const std::string features = package::kStubRecordFeatures;
+    std::copy(features.begin(), features.end(), stub.begin() + 200); // a stub that reads file parts
+    ASSERT_TRUE(testutil::WriteBytes(m_options.stubPath, stub));
+    // 3.6 MB: three chunks by default, and a file cut across them.
+    auto makeTree = [&](const std::string& root, bool reversed, time_t when) {
+        ASSERT_TRUE(MakeFolders(m_folder.Native(), root));
+        const std::string base = m_folder.NativeChild(root);
+        std::vector<int> order = { 0, 1, 2, 3, 4, 5 };
+        if (reversed)
+            std::reverse(order.begin(), order.end());
+        for (int i : order) {
+            const std::string folder = "d" + std::to_string(i % 2);
+            ASSERT_TRUE(MakeFolders(base, folder));
+            const std::string path = base + "/" + folder + "/f" + std::to_string(i);
+            ASSERT_TRUE(WriteFile(path, i == 3 ? testutil::NoisyBytes(1600000, 9)
+                                               : testutil::NoisyBytes(200000, i) + std::string(200000, char('a' + i))));
+            const struct timespec times[2] = { { when + i, 0 }, { when + i, 0 } };
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        }
+    };
+    makeTree("first", false, 1000000000);
+    makeTree("second", true, 1700000000);
+    m_options.lzma.level = 1;
+    std::vector<uint8_t> reference;
+    for (const auto& [tree, threads] : { std::pair { "first", 1u }, { "first", 3u }, { "first", 16u }, { "second", 3u } }) {
+        m_options.productFolder = m_folder.NativeChild(tree);
+        m_options.threads = threads;
+        pack::WriterReport report;
+        std::string error;
+        ASSERT_TRUE(pack::WriteInstaller(m_options, report, error)) << error;
+        EXPECT_EQ(report.chunks.size(), 3u) << tree << " " << threads;
+        const std::vector<uint8_t> bytes = testutil::ReadBytes(m_options.outputPath);
+        if (reference.empty()) {
+            reference = bytes;
+        } else {
+            EXPECT_TRUE(bytes == reference) << tree << " with " << threads << " threads differs";
+        }
+    }
+}
+#endif
+
+#if !defined(_WIN32) && defined(POS_OSSLSIGNCODE)
+// Signing with a throw-away certificate, through a folder whose name would run a command if it
+// reached the shell unquoted.
+TEST_F(PackageWriterTest, the_sign_command_signs_the_installer_or_leaves_none)
+{
+    MakeTypicalTree();
+    const std::string key = m_folder.NativeChild("key.pem");
+    const std::string cert = m_folder.NativeChild("cert.pem");
+    ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -keyout '" + key + "' -out '" + cert +
+                           "' -days 2 -subj /CN=POS-installer-test >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    ASSERT_TRUE(testutil::WriteBytes(m_options.stubPath, testutil::ProgramStub()));
+    ASSERT_TRUE(MakeFolders(m_folder.Native(), "it's $(touch pwned) a;b"));
+    m_options.outputPath = m_folder.NativeChild("it's $(touch pwned) a;b/setup.exe");
+    ::unlink("pwned");
+    const std::string sign = std::string(POS_OSSLSIGNCODE) + " sign -certs " + cert + " -key " + key +
+                             " -n POS -in {} -out {}.signed >/dev/null && mv {}.signed {}";
+    const struct {
+        const char* what;
+        std::string command;
+        const char* message; // null: signed
+    } cases[] = {
+        { "a failing command", "false {}", "the sign command failed (exit status 1)" },
+        { "a command that damages the package", "printf x >> {}", "the signed installer no longer passes --verify (damaged: " },
+        { "a command that removes it", "rm {}", "the signed installer no longer passes --verify" },
+        { "osslsigncode", sign, nullptr },
+    };
+    for (const auto& c : cases) {
+        m_options.signCommand = c.command;
+        pack::WriterReport report;
+        std::string error;
+        const bool ok = pack::WriteInstaller(m_options, report, error);
+        EXPECT_EQ(ok, c.message == nullptr) << c.what << ": " << error;
+        if (c.message) {
+            EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+        }
+        EXPECT_EQ(OutputExists(), c.message == nullptr) << c.what;
+        std::vector<files::DirectoryEntry> entries;
+        ASSERT_TRUE(files::ListDirectory(m_folder.NativeChild("it's $(touch pwned) a;b"), entries));
+        EXPECT_EQ(entries.size(), c.message ? 0u : 1u) << c.what; // no temporary left behind
+        if (!c.message) {
+            EXPECT_EQ(report.outputSize, testutil::ReadBytes(m_options.outputPath).size());
+        }
+    }
+    EXPECT_NE(access("pwned", F_OK), 0) << "the path reached the shell as a command";
+    const std::vector<uint8_t> installer = testutil::ReadBytes(m_options.outputPath);
+    ASSERT_GT(installer.size(), testutil::ProgramStubLayout::kCertificateEntry + 8);
+    EXPECT_NE(bytes::ReadLE32(installer.data() + testutil::ProgramStubLayout::kCertificateEntry), 0u);
+    const std::string verify = pack::CommandWithPath(
+        std::string(POS_OSSLSIGNCODE) + " verify -CAfile " + cert + " {} >/dev/null 2>&1", m_options.outputPath);
+    EXPECT_EQ(std::system(verify.c_str()), 0);
 }
 #endif
 

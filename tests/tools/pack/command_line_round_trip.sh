@@ -17,6 +17,21 @@ head -c 89 /dev/zero > "$work/stub.exe"
   --stub "$work/stub.exe" -o "$work/setup.exe" "$work/src" > "$work/pack.log"
 grep -q 'setup.exe: 4 files, 3 folders' "$work/pack.log" || { cat "$work/pack.log"; exit 1; }
 
+# The same from a project file, its paths taken from its own folder wherever the command runs; the
+# command line overrides it.
+cat > "$work/setup.toml" <<'TOML'
+product-name = "收银"
+publisher = "商户"
+licence-url = "http://x/"
+product-version = "1.0"
+chunks = 2
+stub = "stub.exe"
+output = "project.exe"
+product = "src"
+TOML
+(cd / && "$mkinstaller" --project "$work/setup.toml" --publisher 商户 > "$work/pack.log")
+cmp "$work/setup.exe" "$work/project.exe" || { echo "the project file made another installer"; exit 1; }
+
 "$mkinstaller" --list "$work/setup.exe" > "$work/list.txt"
 grep -q '^product name     收银$' "$work/list.txt"
 grep -q '^server program   收银服务器$' "$work/list.txt"
@@ -53,6 +68,9 @@ grep -q 'shorter than 89 bytes' "$work/err.txt"
 [ ! -e "$work/bad.exe" ] || exit 1
 "$mkinstaller" --list "$work/short.exe" 2>/dev/null; [ $? -eq 1 ] || exit 1
 "$mkinstaller" --list --level 5 "$work/setup.exe" 2>/dev/null; [ $? -eq 2 ] || exit 1
+printf 'product-name = "P"\nlevels = 5\n' > "$work/bad.toml"
+"$mkinstaller" --project "$work/bad.toml" 2>"$work/err.txt"; [ $? -eq 2 ] || exit 1
+grep -q "bad.toml:2: unknown key \"levels\"" "$work/err.txt" || { cat "$work/err.txt"; exit 1; }
 
 # Interrupted while compressing: exit 1, "interrupted", and neither the installer nor the
 # half-written file is left behind.
