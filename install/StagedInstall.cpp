@@ -5,6 +5,8 @@
 #include "common/OutputFile.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -35,6 +37,22 @@ bool Listed(const InstallRecord& record, const std::string& path)
 {
     return std::any_of(record.files.begin(), record.files.end(),
                        [&](const RecordedFile& file) { return SameFileName(file.path, path); });
+}
+
+// A folder rename, tried again for a moment while the folder is there: a virus scanner or the
+// search indexer looking at a freshly written file holds it open briefly, and the rename of the
+// folder around it fails meanwhile.
+bool RenameSoon(const std::string& from, const std::string& to)
+{
+    constexpr int kAttempts = 10;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (files::RenamePath(from.c_str(), to.c_str()))
+            return true;
+        if (!Exists(from) || Exists(to))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
 }
 
 } // namespace
@@ -103,16 +121,16 @@ std::string FirstHeldFile(const std::string& folder)
 SwapResult SwapInStaging(const ProductFolders& folders, std::string& failedPath)
 {
     const bool upgrade = Exists(folders.product);
-    if (upgrade && !files::RenamePath(folders.product.c_str(), folders.previous.c_str())) {
+    if (upgrade && !RenameSoon(folders.product, folders.previous)) {
         failedPath = folders.product;
         return SwapResult::ProductFolderBusy;
     }
-    if (files::RenamePath(folders.staging.c_str(), folders.product.c_str()))
+    if (RenameSoon(folders.staging, folders.product))
         return SwapResult::Swapped;
     failedPath = folders.staging;
     // The earlier version goes back where it was; should even that fail, the next run does it.
     if (upgrade)
-        files::RenamePath(folders.previous.c_str(), folders.product.c_str());
+        RenameSoon(folders.previous, folders.product);
     return SwapResult::Failed;
 }
 
