@@ -2,11 +2,13 @@
 
 #include "common/ByteOrder.h"
 #include "package/PackageLayout.h"
+#include "package/X86BranchFilter.h"
 
 #include <LzmaEnc.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace pack {
 
@@ -109,9 +111,53 @@ const char* LzmaSettings::Problem() const
     return "";
 }
 
-bool EncodeChunk(const uint8_t* stream, size_t size, const LzmaSettings& settings, std::vector<uint8_t>& chunk,
-                 const EncodeObserver& observer)
+namespace {
+
+// The stored kind: the header and the stream's bytes.
+void StoreChunk(const uint8_t* stream, size_t size, std::vector<uint8_t>& chunk, const EncodeObserver& observer)
 {
+    chunk.assign(package::kChunkHeaderSize + size, 0);
+    bytes::WriteBE32(chunk.data(), static_cast<uint32_t>(size));
+    chunk[4] = package::kStoredChunkMark;
+    if (size > 0)
+        std::memcpy(chunk.data() + package::kChunkHeaderSize, stream, size);
+    if (observer.inputDone)
+        observer.inputDone->fetch_add(size, std::memory_order_relaxed);
+}
+
+// The x86 kind: the stream's branches converted, LZMA as for a plain chunk, and the header moved
+// one byte on to make room for the mark.
+bool EncodeX86Chunk(const uint8_t* stream, size_t size, const LzmaSettings& settings, std::vector<uint8_t>& chunk,
+                    const EncodeObserver& observer)
+{
+    std::vector<uint8_t> filtered(stream, stream + size);
+    package::ConvertX86Branches(filtered.data(), filtered.size(), 0, package::BranchConversion::Encode);
+    if (!EncodeChunk(filtered.data(), filtered.size(), settings, chunk, observer))
+        return false;
+    std::vector<uint8_t>().swap(filtered);
+    chunk.insert(chunk.begin() + package::kChunkHeaderSize, chunk[4]);
+    chunk[4] = package::kX86ChunkMark;
+    return true;
+}
+
+} // namespace
+
+bool StubDecodesChunkKinds(const std::vector<uint8_t>& stub)
+{
+    const char* marker = package::kStubChunkKinds;
+    const size_t length = std::strlen(marker);
+    return std::search(stub.begin(), stub.end(), marker, marker + length) != stub.end();
+}
+
+bool EncodeChunk(const uint8_t* stream, size_t size, const LzmaSettings& settings, std::vector<uint8_t>& chunk,
+                 const EncodeObserver& observer, package::ChunkKind kind)
+{
+    if (kind == package::ChunkKind::Stored) {
+        StoreChunk(stream, size, chunk, observer);
+        return true;
+    }
+    if (kind == package::ChunkKind::X86)
+        return EncodeX86Chunk(stream, size, settings, chunk, observer);
     EncoderHandle encoder;
     if (!encoder.get())
         return false;

@@ -92,6 +92,27 @@ private:
     TerminalProgressBar& m_bar;
 };
 
+// One chunk's sizes and kind: its LZMA settings, "stored" or "x86 filter" before them.
+void PrintChunkLine(std::FILE* out, int32_t index, const PayloadChunk& chunk)
+{
+    std::fprintf(out, "  chunk %d: %d stored, %d unpacked, ", index, chunk.size,
+                 ChunkUnpackedSize(chunk.data.get(), chunk.size));
+    const uint8_t mark = chunk.data[4];
+    if (mark == package::kStoredChunkMark) {
+        std::fprintf(out, "stored\n");
+        return;
+    }
+    const bool x86 = mark == package::kX86ChunkMark;
+    const int propertiesAt = package::kChunkHeaderSize;
+    if (x86 && chunk.size <= propertiesAt) {
+        std::fprintf(out, "x86 filter, cut short\n");
+        return;
+    }
+    const uint8_t p = x86 ? chunk.data[propertiesAt] : mark;
+    std::fprintf(out, "%slc %d lp %d pb %d, dictionary %u\n", x86 ? "x86 filter, " : "", p % 9, (p / 9) % 5, p / 45,
+                 bytes::ReadLE32(chunk.data.get() + 5));
+}
+
 } // namespace
 
 bool ListInstaller(const std::string& installerPath, std::FILE* out, std::string& error)
@@ -156,10 +177,7 @@ bool ListInstaller(const std::string& installerPath, std::FILE* out, std::string
             error = "chunk " + std::to_string(i) + " of " + installerPath + " cannot be read";
             return false;
         }
-        const uint8_t p = chunk->data[4];
-        std::fprintf(out, "  chunk %d: %d stored, %d unpacked, lc %d lp %d pb %d, dictionary %u\n", i, chunk->size,
-                     ChunkUnpackedSize(chunk->data.get(), chunk->size), p % 9, (p / 9) % 5, p / 45,
-                     bytes::ReadLE32(chunk->data.get() + 5));
+        PrintChunkLine(out, i, *chunk);
         std::unique_ptr<uint8_t[]> decoded = package::DecompressChunkTo(chunk->data.get(), chunk->size, silent);
         if (!decoded || !ListRecords(decoded.get(), static_cast<size_t>(ChunkUnpackedSize(chunk->data.get(), chunk->size)),
                                      out)) {
