@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Benchmark of the stored and x86 kinds of chunk (not a test; ctest never runs it).
+# Benchmark of stored chunks (not a test; ctest never runs it).
 #
 #   bash bench/chunk_kinds_bench.sh [RUNS]
 #
@@ -30,7 +30,7 @@ x86_64-w64-mingw32-strip -o "$work/probe.exe" "$windows/tests/package/package_pr
 python3 - "$work/probe.exe" "$work/probe-plain.exe" <<'PY'
 import sys
 data = open(sys.argv[1], "rb").read()
-marker = b"PosInstaller chunks: stored x86"
+marker = b"PosInstaller chunks: stored"
 assert data.count(marker) == 1, "the probe carries no chunk-kinds marker"
 open(sys.argv[2], "wb").write(data.replace(marker, b"-" * len(marker)))
 PY

@@ -3,7 +3,6 @@
 #include "common/ByteOrder.h"
 #include "install/ProgressBar.h"
 #include "package/PackageLayout.h"
-#include "package/X86BranchFilter.h"
 
 #include <LzmaDec.h>
 
@@ -11,12 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <vector>
 
 namespace package {
 
 // Kept in the binary although nothing reads it: the writer looks for it in the stub.
-__attribute__((used)) const char kStubChunkKinds[kStubChunkKindsSize] = "PosInstaller chunks: stored x86";
+__attribute__((used)) const char kStubChunkKinds[kStubChunkKindsSize] = "PosInstaller chunks: stored";
 
 namespace {
 
@@ -107,25 +105,17 @@ bool ChunkHeader::Parse(const uint8_t* data, size_t storedSize, ChunkHeader& out
     header.dictionarySize = bytes::ReadLE32(data + 5);
     if (header.unpackedSize > 0x7FFFFFFFu)
         return false;
-    uint64_t input = storedSize - kChunkHeaderSize;
-    switch (header.properties[0]) {
-    case kStoredChunkMark:
+    const uint64_t input = storedSize - kChunkHeaderSize;
+    if (header.properties[0] == kStoredChunkMark) {
         header.kind = ChunkKind::Stored;
         header.dictionarySize = 0;
         if (input != header.unpackedSize)
             return false;
         out = header;
         return true;
-    case kX86ChunkMark:
-        header.kind = ChunkKind::X86;
-        if (input < static_cast<uint64_t>(kX86PropertiesSize))
-            return false;
-        input -= kX86PropertiesSize;
-        break;
-    default:
-        if (header.properties[0] >= kFirstInvalidProperties)
-            return false;
     }
+    if (header.properties[0] >= kFirstInvalidProperties)
+        return false;
     if (header.unpackedSize > input * kMaxBytesPerInputByte + kExpansionSlack)
         return false;
     out = header;
@@ -138,29 +128,18 @@ size_t ChunkHeader::WindowSize() const
     return std::max<size_t>(std::min(dictionary, unpackedSize), 1);
 }
 
-size_t ChunkHeader::StreamingMemory() const
-{
-    switch (kind) {
-    case ChunkKind::Stored:
-        return 0;
-    case ChunkKind::X86:
-        return WindowSize() + kPassStep + kBranchFilterLookahead;
-    case ChunkKind::Lzma:
-        break;
-    }
-    return WindowSize();
-}
+size_t ChunkHeader::StreamingMemory() const { return kind == ChunkKind::Stored ? 0 : WindowSize(); }
 
 namespace {
 
-// Decodes raw LZMA data with the five properties bytes `properties` (see DecodeChunk).
-DecodeResult DecodeLzma(const ChunkHeader& header, const uint8_t* properties, ChunkInput& input, uint8_t* whole,
-                        ChunkOutput* output, ProgressSink& progress)
+// Decodes a chunk's raw LZMA data (see DecodeChunk).
+DecodeResult DecodeLzma(const ChunkHeader& header, ChunkInput& input, uint8_t* whole, ChunkOutput* output,
+                        ProgressSink& progress)
 {
     const size_t outputSize = header.unpackedSize;
     DecoderState decoder;
-    if (whole ? !decoder.BorrowOutput(properties, whole, outputSize)
-              : !decoder.AllocateWindow(properties, header.WindowSize()))
+    if (whole ? !decoder.BorrowOutput(header.properties, whole, outputSize)
+              : !decoder.AllocateWindow(header.properties, header.WindowSize()))
         return DecodeResult::Damaged;
     const size_t dictionarySize = decoder->dicBufSize;
 
@@ -239,77 +218,6 @@ DecodeResult CopyStored(const ChunkHeader& header, ChunkInput& input, uint8_t* w
     return DecodeResult::Ok;
 }
 
-// Converts the branches of the decoded bytes back before they go on; what the filter cannot
-// finish yet (the last few bytes of a piece) waits for the next piece or the end.
-class BranchDecodingOutput final : public ChunkOutput {
-public:
-    explicit BranchDecodingOutput(ChunkOutput& next) : m_next(next) {}
-
-    bool Allocate()
-    {
-        m_buffer.reset(new (std::nothrow) uint8_t[kCapacity]);
-        return m_buffer != nullptr;
-    }
-
-    bool Write(const uint8_t* data, size_t count) override
-    {
-        while (count > 0) {
-            const size_t take = std::min(count, kCapacity - m_pending);
-            std::memcpy(m_buffer.get() + m_pending, data, take);
-            data += take;
-            count -= take;
-            const size_t held = m_pending + take;
-            const size_t done = ConvertX86Branches(m_buffer.get(), held, m_offset, BranchConversion::Decode);
-            if (done > 0 && !m_next.Write(m_buffer.get(), done))
-                return false;
-            std::memmove(m_buffer.get(), m_buffer.get() + done, held - done);
-            m_pending = held - done;
-            m_offset += static_cast<uint32_t>(done);
-        }
-        return true;
-    }
-
-    // The stream's last bytes, which stay as they are.
-    bool Finish() { return m_pending == 0 || m_next.Write(m_buffer.get(), m_pending); }
-
-private:
-    static constexpr size_t kCapacity = kPassStep + kBranchFilterLookahead;
-    ChunkOutput& m_next;
-    std::unique_ptr<uint8_t[]> m_buffer;
-    size_t m_pending = 0;
-    uint32_t m_offset = 0; // stream offset of the first byte held
-};
-
-// An x86 chunk: its LZMA properties byte, then LZMA data of the filtered stream.
-DecodeResult DecodeX86(const ChunkHeader& header, ChunkInput& input, uint8_t* whole, ChunkOutput* output,
-                       ProgressSink& progress)
-{
-    size_t available = 0;
-    const uint8_t* in = input.Peek(kX86PropertiesSize, available);
-    if (available < static_cast<size_t>(kX86PropertiesSize) || in[0] >= kFirstInvalidProperties)
-        return DecodeResult::Damaged;
-    uint8_t properties[LZMA_PROPS_SIZE];
-    properties[0] = in[0];
-    bytes::WriteLE32(properties + 1, header.dictionarySize);
-    input.Consume(kX86PropertiesSize);
-
-    std::unique_ptr<BranchDecodingOutput> filter;
-    if (output) {
-        filter.reset(new (std::nothrow) BranchDecodingOutput(*output));
-        if (!filter || !filter->Allocate())
-            return DecodeResult::Damaged;
-    }
-    const DecodeResult result = DecodeLzma(header, properties, input, whole, filter.get(), progress);
-    if (result != DecodeResult::Ok)
-        return result;
-    if (filter && !filter->Finish())
-        return DecodeResult::Stopped;
-    // The whole buffer was the decoder's dictionary, so it can be converted only now.
-    if (whole)
-        ConvertX86Branches(whole, header.unpackedSize, 0, BranchConversion::Decode);
-    return DecodeResult::Ok;
-}
-
 } // namespace
 
 DecodeResult DecodeChunk(const ChunkHeader& header, ChunkInput& input, uint8_t* whole, ChunkOutput* output,
@@ -317,15 +225,9 @@ DecodeResult DecodeChunk(const ChunkHeader& header, ChunkInput& input, uint8_t* 
 {
     if (header.unpackedSize == 0)
         return DecodeResult::Ok;
-    switch (header.kind) {
-    case ChunkKind::Stored:
+    if (header.kind == ChunkKind::Stored)
         return CopyStored(header, input, whole, output, progress);
-    case ChunkKind::X86:
-        return DecodeX86(header, input, whole, output, progress);
-    case ChunkKind::Lzma:
-        break;
-    }
-    return DecodeLzma(header, header.properties, input, whole, output, progress);
+    return DecodeLzma(header, input, whole, output, progress);
 }
 
 std::unique_ptr<uint8_t[]> DecompressChunkTo(const uint8_t* data, int32_t size, ProgressSink& progress)

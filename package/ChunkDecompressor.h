@@ -58,9 +58,7 @@ enum class DecodeResult { Ok, Damaged, Stopped };
 struct ChunkHeader {
     ChunkKind kind = ChunkKind::Lzma;
     uint32_t unpackedSize = 0;
-    // The five header bytes after U as stored; for the x86 kind the first is its mark, and its
-    // LZMA properties byte is the first byte of the input.
-    uint8_t properties[5] = {};
+    uint8_t properties[5] = {}; // the header's bytes after U: LZMA's properties, or the stored mark
     uint32_t dictionarySize = 0; // as stored, before raising it to 4096
 
     // False when the header cannot belong to a chunk of `storedSize` bytes: too short, a size of
@@ -72,8 +70,8 @@ struct ChunkHeader {
     // never more than the output (no match can reach further back than the stream's start).
     size_t WindowSize() const;
 
-    // What decoding the chunk holds while its output is streamed: the window and, for the x86
-    // kind, the filter's pass of bytes; nothing for a stored chunk.
+    // What decoding the chunk holds while its output is streamed: the window; nothing for a
+    // stored chunk.
     size_t StreamingMemory() const;
 };
 
@@ -81,8 +79,7 @@ struct ChunkHeader {
 // byte produced after each pass. With `whole` (U bytes) the output is decoded straight into it,
 // which then serves as the dictionary; without it the decoder works in a window of WindowSize()
 // bytes and `output` receives every byte as it is produced. Either may be null. A stored chunk is
-// copied the same way; an x86 chunk's branches are converted back before the bytes are given out
-// (in `whole` once the last pass has decoded).
+// copied the same way.
 DecodeResult DecodeChunk(const ChunkHeader& header, ChunkInput& input, uint8_t* whole, ChunkOutput* output,
                          ProgressSink& progress);
 

@@ -29,24 +29,19 @@ constexpr int kInfoTextCount = 7;
 // Every stored chunk starts with its unpacked size (4 bytes) and the LZMA properties (5 bytes).
 constexpr int32_t kChunkHeaderSize = 9;
 
-// Two kinds of chunk beside plain LZMA, marked by a properties byte that LZMA cannot have (225 and
-// above), so that an installer which predates them takes such a chunk for a damaged one instead
-// of misreading it. Our writer makes them only for a stub that carries kStubChunkKinds.
+// A second kind of chunk beside plain LZMA, marked by a properties byte that LZMA cannot have (225
+// and above), so that an installer which predates it takes such a chunk for a damaged one instead
+// of misreading it. Our writer makes it only for a stub that carries kStubChunkKinds.
 //
 //   stored: U, FF, four zero bytes, then the U bytes of the record stream as they are
-//   x86:    U, FE, the dictionary size (LE32), the LZMA properties byte, then raw LZMA data that
-//           decodes to the record stream with its x86 branches converted (X86BranchFilter.h)
 //
-// Stored chunks hold files that LZMA cannot shrink (archives, pictures); the x86 kind holds
-// programs and libraries, which the filter makes smaller and quicker to decode.
-enum class ChunkKind : uint8_t { Lzma, Stored, X86 };
+// Stored chunks hold files that LZMA barely shrinks (archives, jars, pictures): decoding them
+// with LZMA costs as much time as any other byte, for a few per cent of their size.
+enum class ChunkKind : uint8_t { Lzma, Stored };
 constexpr uint8_t kStoredChunkMark = 0xFF;
-constexpr uint8_t kX86ChunkMark = 0xFE;
-// The x86 kind's properties byte comes before its LZMA data.
-constexpr int32_t kX86PropertiesSize = 1;
 
-// Found by the writer in a stub's bytes: the stub's chunk decoder reads the stored and the x86
-// kinds. It is part of the decoder's code, so every program that decodes chunks carries it.
+// Found by the writer in a stub's bytes: the stub's chunk decoder reads the stored kind. It is
+// part of the decoder's code, so every program that decodes chunks carries it.
 extern const char kStubChunkKinds[];
 constexpr size_t kStubChunkKindsSize = 32;
 

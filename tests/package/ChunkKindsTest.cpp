@@ -1,6 +1,5 @@
-// The stored and the x86 kinds of chunk, decoded as the installer decodes them: into a whole
-// buffer (the listing, chunks decoded ahead of their turn) and streamed through a window (the
-// install job's chunks).
+// Stored chunks, decoded as the installer decodes chunks: into a whole buffer (the listing, chunks
+// decoded ahead of their turn) and streamed (the install job's chunks).
 #include "package/ChunkDecompressor.h"
 
 #include "tests/util/PackageFiles.h"
@@ -60,13 +59,6 @@ Decoded DecodeBothWays(const Bytes& chunk, const Bytes& expected)
     return result;
 }
 
-Bytes OwnProgram(size_t atMost)
-{
-    Bytes program = testutil::ReadBytes(POS_OWN_PROGRAM);
-    program.resize(std::min(program.size(), atMost));
-    return program;
-}
-
 } // namespace
 
 TEST(ChunkKinds, a_stored_chunk_is_its_bytes_and_decodes_in_passes_of_a_mebibyte)
@@ -89,37 +81,20 @@ TEST(ChunkKinds, a_stored_chunk_is_its_bytes_and_decodes_in_passes_of_a_mebibyte
     EXPECT_EQ(decoded.progress, 2 * int64_t(data.size()));
 }
 
-TEST(ChunkKinds, an_x86_chunk_of_a_real_program_is_smaller_and_decodes_both_ways)
+TEST(ChunkKinds, an_empty_stored_chunk_decodes_without_progress)
 {
-    // More than its dictionary, so that the streamed decoding wraps its window and hands the
-    // filter pieces that end anywhere.
-    const Bytes program = OwnProgram(3 * 1048576);
-    const pack::LzmaSettings settings { .level = 1, .dictionarySize = 256 * 1024 };
-    const Bytes chunk = Encode(program, package::ChunkKind::X86, settings);
-    EXPECT_EQ(chunk[4], package::kX86ChunkMark);
-    EXPECT_EQ(chunk[package::kChunkHeaderSize], 0x60); // lc 6, lp 0, pb 2
-    EXPECT_LT(chunk.size(), Encode(program, package::ChunkKind::Lzma, settings).size());
-
-    const Decoded decoded = DecodeBothWays(chunk, program);
-    EXPECT_TRUE(decoded.whole);
-    EXPECT_TRUE(decoded.streamed);
-    EXPECT_EQ(decoded.progress, 2 * int64_t(program.size()));
-}
-
-TEST(ChunkKinds, empty_streams_of_both_kinds_decode)
-{
-    for (package::ChunkKind kind : { package::ChunkKind::Stored, package::ChunkKind::X86 }) {
-        const Decoded decoded = DecodeBothWays(Encode({}, kind), {});
-        EXPECT_TRUE(decoded.whole && decoded.streamed) << int(kind);
-        EXPECT_EQ(decoded.progress, 0);
-    }
+    const Bytes chunk = Encode({}, package::ChunkKind::Stored);
+    EXPECT_EQ(chunk, (Bytes { 0, 0, 0, 0, package::kStoredChunkMark, 0, 0, 0, 0 }));
+    const Decoded decoded = DecodeBothWays(chunk, {});
+    EXPECT_TRUE(decoded.whole && decoded.streamed);
+    EXPECT_EQ(decoded.progress, 0);
 }
 
 TEST(ChunkKinds, damaged_headers_and_data_are_refused)
 {
-    const Bytes program = OwnProgram(200000);
-    const Bytes stored = Encode(program, package::ChunkKind::Stored);
-    const Bytes x86 = Encode(program, package::ChunkKind::X86);
+    const std::string noise = testutil::NoisyBytes(200000, 6);
+    const Bytes data(noise.begin(), noise.end());
+    const Bytes stored = Encode(data, package::ChunkKind::Stored);
     auto with = [](Bytes bytes, size_t at, uint8_t value) {
         bytes[at] = value;
         return bytes;
@@ -139,13 +114,11 @@ TEST(ChunkKinds, damaged_headers_and_data_are_refused)
         { "stored, a byte short", cut(stored, stored.size() - 1) },
         { "stored, a byte over", longer(stored) },
         { "stored, only its header with U of 1", with(cut(stored, 9), 3, 1) },
-        { "x86, no properties byte", cut(x86, 9) },
-        { "x86, properties byte 225", with(x86, 9, 225) },
-        { "x86, cut short", cut(x86, x86.size() / 2) },
-        { "a mark that is neither kind", with(x86, 4, 0xFD) },
+        { "stored, size field off by one", with(stored, 3, uint8_t(stored[3] + 1)) },
+        { "a mark of neither kind", with(stored, 4, 0xFE) },
     };
     for (const auto& c : cases) {
-        const Decoded decoded = DecodeBothWays(c.chunk, program);
+        const Decoded decoded = DecodeBothWays(c.chunk, data);
         EXPECT_FALSE(decoded.whole) << c.what;
         EXPECT_FALSE(decoded.streamed) << c.what;
     }

@@ -2,7 +2,6 @@
 
 #include "common/ByteOrder.h"
 #include "package/PackageLayout.h"
-#include "package/X86BranchFilter.h"
 
 #include <LzmaEnc.h>
 
@@ -125,21 +124,6 @@ void StoreChunk(const uint8_t* stream, size_t size, std::vector<uint8_t>& chunk,
         observer.inputDone->fetch_add(size, std::memory_order_relaxed);
 }
 
-// The x86 kind: the stream's branches converted, LZMA as for a plain chunk, and the header moved
-// one byte on to make room for the mark.
-bool EncodeX86Chunk(const uint8_t* stream, size_t size, const LzmaSettings& settings, std::vector<uint8_t>& chunk,
-                    const EncodeObserver& observer)
-{
-    std::vector<uint8_t> filtered(stream, stream + size);
-    package::ConvertX86Branches(filtered.data(), filtered.size(), 0, package::BranchConversion::Encode);
-    if (!EncodeChunk(filtered.data(), filtered.size(), settings, chunk, observer))
-        return false;
-    std::vector<uint8_t>().swap(filtered);
-    chunk.insert(chunk.begin() + package::kChunkHeaderSize, chunk[4]);
-    chunk[4] = package::kX86ChunkMark;
-    return true;
-}
-
 } // namespace
 
 bool StubDecodesChunkKinds(const std::vector<uint8_t>& stub)
@@ -156,8 +140,6 @@ bool EncodeChunk(const uint8_t* stream, size_t size, const LzmaSettings& setting
         StoreChunk(stream, size, chunk, observer);
         return true;
     }
-    if (kind == package::ChunkKind::X86)
-        return EncodeX86Chunk(stream, size, settings, chunk, observer);
     EncoderHandle encoder;
     if (!encoder.get())
         return false;

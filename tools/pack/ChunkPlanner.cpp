@@ -119,38 +119,6 @@ constexpr const char* kCompressedSuffixes[] = { ".jar", ".zip", ".war", ".ear", 
 // A deflate ratio this high on the samples marks a file whose format compresses it already.
 constexpr double kIncompressibleRatio = 0.97;
 
-uint32_t Little(const uint8_t* p, int bytes)
-{
-    uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = value << 8 | p[i];
-    return value;
-}
-
-// True when the file starts as an x86 or x86-64 program or library does: a PE image (MZ, then PE
-// at the offset the DOS header names, machine 014C or 8664) or a little-endian ELF file (machine
-// 3 or 62).
-bool IsX86Program(const SourceEntry& file)
-{
-    files::ScopedFile in = files::OpenNative(file.nativePath, "rb");
-    uint8_t head[64] = {};
-    if (!in || std::fread(head, 1, sizeof head, in.get()) != sizeof head)
-        return false;
-    if (head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F') {
-        const uint32_t machine = Little(head + 18, 2);
-        return head[5] == 1 && (machine == 3 || machine == 62);
-    }
-    if (head[0] != 'M' || head[1] != 'Z')
-        return false;
-    const uint32_t peOffset = Little(head + 60, 4);
-    uint8_t pe[6] = {};
-    if (peOffset > (1u << 20) || std::fseek(in.get(), static_cast<long>(peOffset), SEEK_SET) != 0 ||
-        std::fread(pe, 1, sizeof pe, in.get()) != sizeof pe || std::memcmp(pe, "PE\0\0", 4) != 0)
-        return false;
-    const uint32_t machine = Little(pe + 4, 2);
-    return machine == 0x14C || machine == 0x8664;
-}
-
 // The work of a file from its samples' deflate ratio.
 double WorkFromRatio(const SourceEntry& file, double ratio)
 {
@@ -177,8 +145,6 @@ package::ChunkKind ClassifyFile(const SourceEntry& file, double deflateRatio)
         if (EndsWith(file.recordName, suffix))
             return package::ChunkKind::Stored;
     }
-    if (IsX86Program(file))
-        return package::ChunkKind::X86;
     return deflateRatio >= kIncompressibleRatio ? package::ChunkKind::Stored : package::ChunkKind::Lzma;
 }
 
@@ -360,26 +326,23 @@ std::vector<ChunkPlan> PlanChunksByKind(std::vector<SourceEntry>& entries, std::
                                         const std::vector<package::ChunkKind>& kinds, size_t chunkCount, bool cut)
 {
     // The folders all go with the plain LZMA files, in their places, so that empty folders are
-    // made as before; the other kinds repeat the folders their files need.
-    constexpr package::ChunkKind kOrder[] = { package::ChunkKind::Lzma, package::ChunkKind::X86,
-                                              package::ChunkKind::Stored };
-    KindGroup groups[3];
+    // made as before; the stored files repeat the folders they need.
+    constexpr package::ChunkKind kOrder[] = { package::ChunkKind::Lzma, package::ChunkKind::Stored };
+    constexpr size_t kKinds = std::size(kOrder);
+    KindGroup groups[kKinds];
     for (size_t i = 1; i < entries.size(); ++i) {
-        const package::ChunkKind kind = entries[i].isDirectory ? package::ChunkKind::Lzma : kinds[i];
-        if (kind == package::ChunkKind::Lzma)
+        if (entries[i].isDirectory || kinds[i] == package::ChunkKind::Lzma)
             groups[0].Append(entries[i], work[i]);
-        else if (kind == package::ChunkKind::X86)
-            groups[1].AppendWithFolders(entries[i], work[i]);
         else // a copy, in packing and in installing
-            groups[2].AppendWithFolders(entries[i], kOutputByteWeight * double(entries[i].size));
+            groups[1].AppendWithFolders(entries[i], kOutputByteWeight * double(entries[i].size));
     }
 
     // Each kind with entries gets chunks by its share of the work, at least one; the total stays
     // the count asked for (or the number of kinds, if that is more).
-    bool planned[3] = {};
+    bool planned[kKinds] = {};
     size_t present = 0;
     double total = 0;
-    for (size_t g = 0; g < 3; ++g) {
+    for (size_t g = 0; g < kKinds; ++g) {
         planned[g] = !groups[g].entries.empty();
         present += planned[g] ? 1 : 0;
         total += groups[g].Work();
@@ -389,10 +352,10 @@ std::vector<ChunkPlan> PlanChunksByKind(std::vector<SourceEntry>& entries, std::
         present = 1;
     }
     chunkCount = std::max(std::max<size_t>(1, chunkCount), present);
-    size_t counts[3] = {};
+    size_t counts[kKinds] = {};
     size_t given = 0;
     size_t largest = 0;
-    for (size_t g = 0; g < 3; ++g) {
+    for (size_t g = 0; g < kKinds; ++g) {
         if (!planned[g])
             continue;
         const double share = total > 0 ? groups[g].Work() / total : 0;
@@ -410,7 +373,7 @@ std::vector<ChunkPlan> PlanChunksByKind(std::vector<SourceEntry>& entries, std::
     std::vector<SourceEntry> ordered = { entries[0] };
     std::vector<double> orderedWork = { 0.0 };
     std::vector<ChunkPlan> plans;
-    for (size_t g = 0; g < 3; ++g) {
+    for (size_t g = 0; g < kKinds; ++g) {
         if (counts[g] == 0)
             continue;
         const size_t begin = ordered.size();

@@ -47,10 +47,9 @@ bool EstimateDecodeWork(const SourceEntry& file, double& cost);
 bool EstimateDecodeWorkAll(const std::vector<SourceEntry>& entries, unsigned threads, std::vector<double>& work,
                            std::string& unreadable, std::vector<package::ChunkKind>* kinds = nullptr);
 
-// The kind of chunk a file suits, for a stub that decodes them all: stored for a format that is
-// compressed already (by its name: archives, jars, pictures; or when its samples' deflate ratio is
-// 0.97 or more), x86 for a program or library of x86 or x86-64 code (a PE or ELF file for those
-// machines, by its first bytes), else plain LZMA.
+// The kind of chunk a file suits, for a stub that decodes stored chunks: stored for a format that
+// is compressed already (by its name: archives, jars, pictures; or when its samples' deflate
+// ratio is 0.97 or more), else plain LZMA.
 package::ChunkKind ClassifyFile(const SourceEntry& file, double deflateRatio);
 
 // Splits the entries into `chunkCount` runs of similar decoding work (fewer when there are too few
@@ -66,13 +65,13 @@ constexpr uint64_t kMinCutBytes = 256 * 1024;
 std::vector<ChunkPlan> PlanChunksCutting(std::vector<SourceEntry>& entries, std::vector<double>& work,
                                          size_t chunkCount);
 
-// As PlanChunks (or PlanChunksCutting, with `cut`), for a stub that decodes every kind of chunk:
-// the files are grouped by their kinds (`kinds`, one per entry), and `entries` and `work` receive
-// them in that order: first the folders and the plain LZMA files in tree order, then the x86
-// files, then the stored ones, each group in tree order with every file preceded by the folders
-// above it that the group has not opened yet, so that each chunk can still be unpacked on its
-// own. Each kind gets chunks by its share of the work, at least one; a stored file weighs only its
-// copy. Chunks hold one kind each, `chunkCount` of them (more only when there are more kinds).
+// As PlanChunks (or PlanChunksCutting, with `cut`), for a stub that decodes stored chunks: the
+// files are grouped by their kinds (`kinds`, one per entry), and `entries` and `work` receive them
+// in that order: first the folders and the plain LZMA files in tree order, then the stored ones in
+// tree order, each preceded by the folders above it that the group has not opened yet, so that
+// each chunk can still be unpacked on its own. Each kind gets chunks by its share of the work, at
+// least one, and a stored file weighs only its copy. Chunks hold one kind each, `chunkCount` of
+// them (two when one is asked for and both kinds have files).
 std::vector<ChunkPlan> PlanChunksByKind(std::vector<SourceEntry>& entries, std::vector<double>& work,
                                         const std::vector<package::ChunkKind>& kinds, size_t chunkCount, bool cut);
 

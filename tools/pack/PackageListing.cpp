@@ -92,7 +92,7 @@ private:
     TerminalProgressBar& m_bar;
 };
 
-// One chunk's sizes and kind: its LZMA settings, "stored" or "x86 filter" before them.
+// One chunk's sizes and kind: its LZMA settings, or "stored".
 void PrintChunkLine(std::FILE* out, int32_t index, const PayloadChunk& chunk)
 {
     std::fprintf(out, "  chunk %d: %d stored, %d unpacked, ", index, chunk.size,
@@ -102,14 +102,7 @@ void PrintChunkLine(std::FILE* out, int32_t index, const PayloadChunk& chunk)
         std::fprintf(out, "stored\n");
         return;
     }
-    const bool x86 = mark == package::kX86ChunkMark;
-    const int propertiesAt = package::kChunkHeaderSize;
-    if (x86 && chunk.size <= propertiesAt) {
-        std::fprintf(out, "x86 filter, cut short\n");
-        return;
-    }
-    const uint8_t p = x86 ? chunk.data[propertiesAt] : mark;
-    std::fprintf(out, "%slc %d lp %d pb %d, dictionary %u\n", x86 ? "x86 filter, " : "", p % 9, (p / 9) % 5, p / 45,
+    std::fprintf(out, "lc %d lp %d pb %d, dictionary %u\n", mark % 9, (mark / 9) % 5, mark / 45,
                  bytes::ReadLE32(chunk.data.get() + 5));
 }
 

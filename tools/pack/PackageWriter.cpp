@@ -381,8 +381,8 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
     const bool cutFiles = chunkCount > 1 && StubReadsFileParts(parts.stub);
     if (cutFiles)
         SplitLargeFiles(entries, std::max<uint64_t>(kMinDefaultChunkBytes, treeBytes / chunkCount));
-    // Stored and x86 chunks, for a stub that decodes them (see PlanChunksByKind).
-    const bool chunkKinds = chunkCount > 1 && StubDecodesChunkKinds(parts.stub);
+    // Stored chunks, for a stub that decodes them (see PlanChunksByKind).
+    const bool chunkKinds = chunkCount > 1 && !options.compressAll && StubDecodesChunkKinds(parts.stub);
     std::vector<package::ChunkKind> kinds;
     const ChunkPool::Limits limits = PoolLimits(options);
     // The estimates only balance chunks against each other: one chunk needs none.

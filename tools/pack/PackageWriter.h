@@ -25,6 +25,7 @@ struct WriterOptions {
     LzmaSettings lzma;
     unsigned threads = 0; // 0: one per core
     bool followLinks = false; // pack what symbolic links point at instead of refusing them
+    bool compressAll = false; // no stored chunks, even for a stub that reads them
     // Set from any thread (a signal or console handler) to stop: WriteInstaller then fails with
     // kInterrupted and leaves no output behind.
     const std::atomic<bool>* cancel = nullptr;
