@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using testutil::RecordingProgressBar;
@@ -23,6 +24,24 @@ Bytes Encode(const Bytes& stream, package::ChunkKind kind, pack::LzmaSettings se
     EXPECT_TRUE(pack::EncodeChunk(stream.data(), stream.size(), settings, chunk, {}, kind));
     return chunk;
 }
+
+// The chunk's bytes after its header, as the decoder reads them (a class of the test's own: the
+// sanitizer build's tests have run-time type data, the library has none).
+class Input final : public package::ChunkInput {
+public:
+    Input(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    const uint8_t* Peek(size_t want, size_t& available) override
+    {
+        available = std::min(want, m_size - m_position);
+        return m_data + m_position;
+    }
+    void Consume(size_t count) override { m_position += count; }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_position = 0;
+};
 
 // Every byte the streamed decoding gives out, in order.
 class Collect final : public package::ChunkOutput {
@@ -49,7 +68,7 @@ Decoded DecodeBothWays(const Bytes& chunk, const Bytes& expected)
     package::ChunkHeader header;
     if (!package::ChunkHeader::Parse(chunk.data(), chunk.size(), header))
         return result;
-    package::MemoryChunkInput input(chunk.data() + package::kChunkHeaderSize, chunk.size() - package::kChunkHeaderSize);
+    Input input(chunk.data() + package::kChunkHeaderSize, chunk.size() - package::kChunkHeaderSize);
     Collect collect;
     RecordingProgressBar bar;
     package::ProgressBarSink sink(&bar);
