@@ -19,6 +19,8 @@ printf 'BM%01998d' 0 > "$work/bg.bmp"
 grep -q '^product Demo' "$work/probe.txt"
 grep -q '^background 2000' "$work/probe.txt"
 grep -q '^chunks 2 total [0-9]* flags 15' "$work/probe.txt" # the two post-install bits, independent chunks, sums
+# The probe reads stored chunks, and random bytes do not shrink: the program is stored as it is.
+"$wine_run" "$mkinstaller" --list "Z:$work/setup.exe" | grep -q 'unpacked, stored'
 
 "$wine_run" "$work/setup.exe" "Z:$work/out" > "$work/unpack.txt"
 grep -q '^unpacked' "$work/unpack.txt" || { cat "$work/unpack.txt"; exit 1; }
