@@ -13,6 +13,9 @@
 
 namespace package {
 
+// Kept in the binary although nothing reads it: the writer looks for it in the stub.
+__attribute__((used)) const char kStubChunkKinds[kStubChunkKindsSize] = "PosInstaller chunks: stored";
+
 namespace {
 
 // Each pass offers the decoder at most this much output and input, so a progress report covers at
@@ -30,6 +33,9 @@ constexpr uint64_t kMaxBytesPerInputByte = 16384;
 constexpr uint64_t kExpansionSlack = 65536;
 
 constexpr uint32_t kMinDictionary = 4096;
+
+// lc < 9, lp < 5, pb < 5.
+constexpr uint8_t kFirstInvalidProperties = 9 * 5 * 5;
 
 void* AllocateState(void*, size_t size) { return size == 0 ? nullptr : std::malloc(size); }
 void FreeState(void*, void* address) { std::free(address); }
@@ -97,9 +103,19 @@ bool ChunkHeader::Parse(const uint8_t* data, size_t storedSize, ChunkHeader& out
     header.unpackedSize = bytes::ReadBE32(data);
     std::memcpy(header.properties, data + 4, sizeof header.properties);
     header.dictionarySize = bytes::ReadLE32(data + 5);
-    if (header.unpackedSize > 0x7FFFFFFFu || header.properties[0] >= 9 * 5 * 5)
+    if (header.unpackedSize > 0x7FFFFFFFu)
         return false;
     const uint64_t input = storedSize - kChunkHeaderSize;
+    if (header.properties[0] == kStoredChunkMark) {
+        header.kind = ChunkKind::Stored;
+        header.dictionarySize = 0;
+        if (input != header.unpackedSize)
+            return false;
+        out = header;
+        return true;
+    }
+    if (header.properties[0] >= kFirstInvalidProperties)
+        return false;
     if (header.unpackedSize > input * kMaxBytesPerInputByte + kExpansionSlack)
         return false;
     out = header;
@@ -112,12 +128,15 @@ size_t ChunkHeader::WindowSize() const
     return std::max<size_t>(std::min(dictionary, unpackedSize), 1);
 }
 
-DecodeResult DecodeChunk(const ChunkHeader& header, ChunkInput& input, uint8_t* whole, ChunkOutput* output,
-                         ProgressSink& progress)
+size_t ChunkHeader::StreamingMemory() const { return kind == ChunkKind::Stored ? 0 : WindowSize(); }
+
+namespace {
+
+// Decodes a chunk's raw LZMA data (see DecodeChunk).
+DecodeResult DecodeLzma(const ChunkHeader& header, ChunkInput& input, uint8_t* whole, ChunkOutput* output,
+                        ProgressSink& progress)
 {
     const size_t outputSize = header.unpackedSize;
-    if (outputSize == 0)
-        return DecodeResult::Ok;
     DecoderState decoder;
     if (whole ? !decoder.BorrowOutput(header.properties, whole, outputSize)
               : !decoder.AllocateWindow(header.properties, header.WindowSize()))
@@ -175,6 +194,40 @@ DecodeResult DecodeChunk(const ChunkHeader& header, ChunkInput& input, uint8_t* 
             return DecodeResult::Damaged;
     }
     return DecodeResult::Ok;
+}
+
+// A stored chunk's bytes passed on as they are, in the passes and with the progress of decoding.
+DecodeResult CopyStored(const ChunkHeader& header, ChunkInput& input, uint8_t* whole, ChunkOutput* output,
+                        ProgressSink& progress)
+{
+    const size_t outputSize = header.unpackedSize;
+    size_t position = 0;
+    while (position < outputSize) {
+        size_t available = 0;
+        const uint8_t* in = input.Peek(std::min(outputSize - position, kPassStep), available);
+        if (available == 0)
+            return DecodeResult::Damaged; // the file ended early
+        if (whole)
+            std::memcpy(whole + position, in, available);
+        if (output && !output->Write(in, available))
+            return DecodeResult::Stopped;
+        input.Consume(available);
+        position += available;
+        progress.Advance(static_cast<int32_t>(available) * kDecodeUnitsPerByte);
+    }
+    return DecodeResult::Ok;
+}
+
+} // namespace
+
+DecodeResult DecodeChunk(const ChunkHeader& header, ChunkInput& input, uint8_t* whole, ChunkOutput* output,
+                         ProgressSink& progress)
+{
+    if (header.unpackedSize == 0)
+        return DecodeResult::Ok;
+    if (header.kind == ChunkKind::Stored)
+        return CopyStored(header, input, whole, output, progress);
+    return DecodeLzma(header, input, whole, output, progress);
 }
 
 std::unique_ptr<uint8_t[]> DecompressChunkTo(const uint8_t* data, int32_t size, ProgressSink& progress)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "package/PackageLayout.h"
 #include "package/ProgressSink.h"
 
 #include <cstddef>
@@ -52,26 +53,33 @@ protected:
 
 enum class DecodeResult { Ok, Damaged, Stopped };
 
-// A chunk's header: its unpacked size and the decoder's memory, checked before anything is
-// allocated.
+// A chunk's header: its kind, its unpacked size and the decoder's memory, checked before anything
+// is allocated.
 struct ChunkHeader {
+    ChunkKind kind = ChunkKind::Lzma;
     uint32_t unpackedSize = 0;
-    uint8_t properties[5] = {};
+    uint8_t properties[5] = {}; // the header's bytes after U: LZMA's properties, or the stored mark
     uint32_t dictionarySize = 0; // as stored, before raising it to 4096
 
     // False when the header cannot belong to a chunk of `storedSize` bytes: too short, a size of
-    // 2 GiB or more, invalid properties, or more output than LZMA can make from that much input.
+    // 2 GiB or more, invalid properties, more output than LZMA can make from that much input, or
+    // a stored chunk whose bytes are not exactly U.
     static bool Parse(const uint8_t* data, size_t storedSize, ChunkHeader& out);
 
     // The circular window the decoder needs when the output is streamed: the dictionary, but
     // never more than the output (no match can reach further back than the stream's start).
     size_t WindowSize() const;
+
+    // What decoding the chunk holds while its output is streamed: the window; nothing for a
+    // stored chunk.
+    size_t StreamingMemory() const;
 };
 
-// Decodes the LZMA data of a chunk, passes of at most 1 MiB in each direction, reporting 2 units
-// per byte produced after each pass. With `whole` (U bytes) the output is decoded straight into
-// it, which then serves as the dictionary; without it the decoder works in a window of
-// WindowSize() bytes and `output` receives every byte as it is produced. Either may be null.
+// Decodes the data of a chunk, passes of at most 1 MiB in each direction, reporting 2 units per
+// byte produced after each pass. With `whole` (U bytes) the output is decoded straight into it,
+// which then serves as the dictionary; without it the decoder works in a window of WindowSize()
+// bytes and `output` receives every byte as it is produced. Either may be null. A stored chunk is
+// copied the same way.
 DecodeResult DecodeChunk(const ChunkHeader& header, ChunkInput& input, uint8_t* whole, ChunkOutput* output,
                          ProgressSink& progress);
 

@@ -157,13 +157,13 @@ private:
         uint64_t cost = 0;   // the memory it holds until it finishes
     };
 
-    // What a chunk holds while it runs: its window when it streams its files out (independent
+    // What a chunk holds while it runs: what its kind needs to stream its files out (independent
     // chunks, and a chunk of another package whose turn has come), else its whole output.
     uint64_t Cost(int32_t index, const ChunkHeader* header) const
     {
         if (!header)
             return 0;
-        return (StreamsNow(index) ? header->WindowSize() : header->unpackedSize) + kChunkOverhead;
+        return (StreamsNow(index) ? header->StreamingMemory() : header->unpackedSize) + kChunkOverhead;
     }
     bool StreamsNow(int32_t index) const { return m_independent || m_turn == index; }
 

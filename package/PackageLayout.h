@@ -29,6 +29,22 @@ constexpr int kInfoTextCount = 7;
 // Every stored chunk starts with its unpacked size (4 bytes) and the LZMA properties (5 bytes).
 constexpr int32_t kChunkHeaderSize = 9;
 
+// A second kind of chunk beside plain LZMA, marked by a properties byte that LZMA cannot have (225
+// and above), so that an installer which predates it takes such a chunk for a damaged one instead
+// of misreading it. Our writer makes it only for a stub that carries kStubChunkKinds.
+//
+//   stored: U, FF, four zero bytes, then the U bytes of the record stream as they are
+//
+// Stored chunks hold files that LZMA barely shrinks (archives, jars, pictures): decoding them
+// with LZMA costs as much time as any other byte, for a few per cent of their size.
+enum class ChunkKind : uint8_t { Lzma, Stored };
+constexpr uint8_t kStoredChunkMark = 0xFF;
+
+// Found by the writer in a stub's bytes: the stub's chunk decoder reads the stored kind. It is
+// part of the decoder's code, so every program that decodes chunks carries it.
+extern const char kStubChunkKinds[];
+constexpr size_t kStubChunkKindsSize = 32;
+
 // Post-install flags of the locator; they act only on a main cashier point.
 constexpr int32_t kFlagServerDesktopShortcut = 1;
 constexpr int32_t kFlagStartServer = 2;

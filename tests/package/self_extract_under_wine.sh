@@ -19,6 +19,8 @@ convert -size 16x40 xc:'#3A7BD5' -type TrueColor PNG24:"$work/bg.png" # packed a
 grep -q '^product Demo' "$work/probe.txt"
 grep -q '^background 1974' "$work/probe.txt"
 grep -q '^chunks 2 total [0-9]* flags 15' "$work/probe.txt" # the two post-install bits, independent chunks, sums
+# The probe reads stored chunks, and random bytes do not shrink: the program is stored as it is.
+"$wine_run" "$mkinstaller" --list "Z:$work/setup.exe" | grep -q 'unpacked, stored'
 
 "$wine_run" "$work/setup.exe" "Z:$work/out" > "$work/unpack.txt"
 grep -q '^unpacked' "$work/unpack.txt" || { cat "$work/unpack.txt"; exit 1; }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace pack {
 
@@ -109,9 +110,36 @@ const char* LzmaSettings::Problem() const
     return "";
 }
 
-bool EncodeChunk(const uint8_t* stream, size_t size, const LzmaSettings& settings, std::vector<uint8_t>& chunk,
-                 const EncodeObserver& observer)
+namespace {
+
+// The stored kind: the header and the stream's bytes.
+void StoreChunk(const uint8_t* stream, size_t size, std::vector<uint8_t>& chunk, const EncodeObserver& observer)
 {
+    chunk.assign(package::kChunkHeaderSize + size, 0);
+    bytes::WriteBE32(chunk.data(), static_cast<uint32_t>(size));
+    chunk[4] = package::kStoredChunkMark;
+    if (size > 0)
+        std::memcpy(chunk.data() + package::kChunkHeaderSize, stream, size);
+    if (observer.inputDone)
+        observer.inputDone->fetch_add(size, std::memory_order_relaxed);
+}
+
+} // namespace
+
+bool StubDecodesChunkKinds(const std::vector<uint8_t>& stub)
+{
+    const char* marker = package::kStubChunkKinds;
+    const size_t length = std::strlen(marker);
+    return std::search(stub.begin(), stub.end(), marker, marker + length) != stub.end();
+}
+
+bool EncodeChunk(const uint8_t* stream, size_t size, const LzmaSettings& settings, std::vector<uint8_t>& chunk,
+                 const EncodeObserver& observer, package::ChunkKind kind)
+{
+    if (kind == package::ChunkKind::Stored) {
+        StoreChunk(stream, size, chunk, observer);
+        return true;
+    }
     EncoderHandle encoder;
     if (!encoder.get())
         return false;

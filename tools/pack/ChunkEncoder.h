@@ -1,5 +1,7 @@
 #pragma once
 
+#include "package/PackageLayout.h"
+
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -34,9 +36,14 @@ struct EncodeObserver {
 // one), its probability tables and buffers; the stream itself is not counted.
 uint64_t EncoderMemory(const LzmaSettings& settings, uint64_t size);
 
-// Compresses one record stream into a stored chunk: unpacked size (BE32), the 5 LZMA properties
-// bytes and the raw LZMA data. False when the encoder fails (out of memory) or is cancelled.
+// Turns one record stream into a chunk of `kind` (see PackageLayout.h): unpacked size (BE32), the
+// 5 LZMA properties bytes and the raw LZMA data; or the stream as it is behind a stored chunk's
+// header. False when the encoder fails (out of memory) or is cancelled.
 bool EncodeChunk(const uint8_t* stream, size_t size, const LzmaSettings& settings, std::vector<uint8_t>& chunk,
-                 const EncodeObserver& observer = {});
+                 const EncodeObserver& observer = {}, package::ChunkKind kind = package::ChunkKind::Lzma);
+
+// True when the stub decodes stored chunks (it carries kStubChunkKinds): only then may the writer
+// use them.
+bool StubDecodesChunkKinds(const std::vector<uint8_t>& stub);
 
 } // namespace pack

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 
 namespace pack {
 
@@ -64,54 +66,106 @@ uint64_t RecordBytes(const SourceEntry& entry)
            entry.size;
 }
 
-bool EstimateDecodeWork(const SourceEntry& file, double& cost)
+namespace {
+
+// The mean deflate ratio of samples of a file (of the whole file, for a part): it is read whole
+// when small, else at its start, middle and end. False when the file cannot be read.
+bool SampleRatio(const SourceEntry& file, double& ratio)
 {
-    if (file.isPart) {
-        // A part weighs its share of the whole file.
-        SourceEntry whole = file;
-        whole.isPart = false;
-        whole.size = file.wholeSize;
-        if (!EstimateDecodeWork(whole, cost))
-            return false;
-        cost *= double(file.size) / double(file.wholeSize);
-        return true;
-    }
-    cost = 0;
-    if (file.size == 0)
+    ratio = 1.0;
+    const uint64_t size = file.isPart ? file.wholeSize : file.size;
+    if (size == 0)
         return true;
     files::ScopedFile in = files::OpenNative(file.nativePath, "rb");
     if (!in)
         return false;
-    // Small files are read whole; larger ones at their start, middle and end.
-    const bool whole = file.size <= kSampleSize * kSamplesPerFile;
+    const bool whole = size <= kSampleSize * kSamplesPerFile;
     const int samples = whole ? 1 : kSamplesPerFile;
     double ratioSum = 0;
     for (int i = 0; i < samples; ++i) {
-        const uint64_t length = whole ? file.size : kSampleSize;
-        const uint64_t offset = whole ? 0 : (file.size - kSampleSize) * uint64_t(i) / (kSamplesPerFile - 1);
+        const uint64_t length = whole ? size : kSampleSize;
+        const uint64_t offset = whole ? 0 : (size - kSampleSize) * uint64_t(i) / (kSamplesPerFile - 1);
         std::vector<uint8_t> sample(static_cast<size_t>(length));
         if (std::fseek(in.get(), static_cast<long>(offset), SEEK_SET) != 0 ||
             std::fread(sample.data(), 1, sample.size(), in.get()) != sample.size())
             return false;
         ratioSum += DeflateRatio(sample);
     }
-    const double ratio = std::pow(ratioSum / samples, kDeflateToLzmaExponent);
-    cost = double(file.size) * (kOutputByteWeight + ratio);
+    ratio = ratioSum / samples;
     return true;
 }
 
+bool EndsWith(const std::string& name, const char* suffix)
+{
+    const size_t length = std::strlen(suffix);
+    if (name.size() < length)
+        return false;
+    for (size_t i = 0; i < length; ++i) {
+        if (std::tolower(static_cast<unsigned char>(name[name.size() - length + i])) != suffix[i])
+            return false;
+    }
+    return true;
+}
+
+// Formats that are compressed already: LZMA gains a few per cent on them at the price of decoding
+// every byte.
+constexpr const char* kCompressedSuffixes[] = { ".jar", ".zip", ".war", ".ear", ".jmod", ".png", ".jpg", ".jpeg",
+                                                ".gif", ".webp", ".gz", ".tgz", ".bz2", ".xz", ".7z", ".rar",
+                                                ".cab", ".mp3", ".mp4", ".ogg", ".woff", ".woff2" };
+
+// A deflate ratio this high on the samples marks a file whose format compresses it already.
+constexpr double kIncompressibleRatio = 0.97;
+
+// The work of a file from its samples' deflate ratio.
+double WorkFromRatio(const SourceEntry& file, double ratio)
+{
+    return double(file.size) * (kOutputByteWeight + std::pow(ratio, kDeflateToLzmaExponent));
+}
+
+} // namespace
+
+bool EstimateDecodeWork(const SourceEntry& file, double& cost)
+{
+    double ratio = 1.0;
+    cost = 0;
+    if (!SampleRatio(file, ratio))
+        return false;
+    cost = WorkFromRatio(file, ratio); // a part weighs its share of the whole file
+    return true;
+}
+
+package::ChunkKind ClassifyFile(const SourceEntry& file, double deflateRatio)
+{
+    if (file.size == 0)
+        return package::ChunkKind::Lzma;
+    for (const char* suffix : kCompressedSuffixes) {
+        if (EndsWith(file.recordName, suffix))
+            return package::ChunkKind::Stored;
+    }
+    return deflateRatio >= kIncompressibleRatio ? package::ChunkKind::Stored : package::ChunkKind::Lzma;
+}
+
 bool EstimateDecodeWorkAll(const std::vector<SourceEntry>& entries, unsigned threads, std::vector<double>& work,
-                           std::string& unreadable)
+                           std::string& unreadable, std::vector<package::ChunkKind>* kinds)
 {
     work.assign(entries.size(), 0.0);
+    if (kinds)
+        kinds->assign(entries.size(), package::ChunkKind::Lzma);
     std::atomic<size_t> next { 0 };
     std::atomic<size_t> failed { entries.size() };
     auto estimate = [&] {
         for (size_t i = next++; i < entries.size() && failed.load() == entries.size(); i = next++) {
-            if (!entries[i].isDirectory && !EstimateDecodeWork(entries[i], work[i])) {
+            if (entries[i].isDirectory)
+                continue;
+            double ratio = 1.0;
+            if (!SampleRatio(entries[i], ratio)) {
                 size_t none = entries.size();
                 failed.compare_exchange_strong(none, i);
+                continue;
             }
+            work[i] = WorkFromRatio(entries[i], ratio);
+            if (kinds)
+                (*kinds)[i] = ClassifyFile(entries[i], ratio);
         }
     };
     std::vector<std::thread> workers;
@@ -150,20 +204,21 @@ void CutEntry(std::vector<SourceEntry>& entries, std::vector<double>& work, size
     work.insert(work.begin() + static_cast<std::ptrdiff_t>(i) + 1, tailWork);
 }
 
-// The planning of both forms: files are cut only when `cuttable`.
-std::vector<ChunkPlan> Plan(std::vector<SourceEntry>& entries, std::vector<double>& work, size_t chunkCount,
-                            bool cuttable)
+// The planning of both forms over the entries [begin, end): files are cut only when `cuttable`,
+// and `end` moves on by the entries the cuts add.
+std::vector<ChunkPlan> Plan(std::vector<SourceEntry>& entries, std::vector<double>& work, size_t begin, size_t& end,
+                            size_t chunkCount, bool cuttable)
 {
     std::vector<ChunkPlan> plans;
     double remaining = 0; // work not yet in a closed chunk
-    for (double w : work)
-        remaining += w;
+    for (size_t i = begin; i < end; ++i)
+        remaining += work[i];
     chunkCount = std::max<size_t>(1, chunkCount);
 
     ChunkPlan current;
-    current.firstEntry = 1;
-    auto close = [&](size_t end) {
-        current.endEntry = end;
+    current.firstEntry = begin;
+    auto close = [&](size_t last) {
+        current.endEntry = last;
         current.streamSize += kRootRecordBytes + kEndRecordBytes;
         if (current.firstEntry < entries.size()) {
             for (const std::string& folder : AncestorFolders(entries[current.firstEntry].recordName))
@@ -172,13 +227,13 @@ std::vector<ChunkPlan> Plan(std::vector<SourceEntry>& entries, std::vector<doubl
         remaining -= current.work;
         plans.push_back(current);
         current = ChunkPlan {};
-        current.firstEntry = end;
+        current.firstEntry = last;
     };
     // The work still to place, spread over the chunks still to fill: a file far above the mean
     // gets a chunk of its own and the rest is shared out anew.
     auto target = [&] { return remaining / double(chunkCount - plans.size()); };
     auto moreChunks = [&] { return plans.size() + 1 < chunkCount; };
-    for (size_t i = 1; i < entries.size(); ++i) {
+    for (size_t i = begin; i < end; ++i) {
         const double w = work[i];
         if (cuttable && moreChunks() && w > 0 && current.work + w > target() && !entries[i].isDirectory) {
             // Cut the file where the chunk reaches its share, when both pieces are worth a record.
@@ -186,6 +241,7 @@ std::vector<ChunkPlan> Plan(std::vector<SourceEntry>& entries, std::vector<doubl
             const uint64_t head = static_cast<uint64_t>(share * double(entries[i].size));
             if (head >= kMinCutBytes && entries[i].size - head >= kMinCutBytes) {
                 CutEntry(entries, work, i, head);
+                ++end;
                 current.streamSize += RecordBytes(entries[i]);
                 current.work += work[i];
                 close(i + 1);
@@ -201,10 +257,49 @@ std::vector<ChunkPlan> Plan(std::vector<SourceEntry>& entries, std::vector<doubl
         if (moreChunks() && w > 0 && current.work >= target())
             close(i + 1);
     }
-    if (current.firstEntry < entries.size() || plans.empty())
-        close(entries.size());
+    if (current.firstEntry < end || plans.empty())
+        close(end);
     return plans;
 }
+
+// Entries of one kind of chunk in tree order, with their work.
+struct KindGroup {
+    std::vector<SourceEntry> entries;
+    std::vector<double> work;
+    std::vector<std::string> open; // the folders above the last file added with its folders
+
+    void Append(const SourceEntry& entry, double entryWork)
+    {
+        entries.push_back(entry);
+        work.push_back(entryWork);
+    }
+
+    // The file, after the folders above it that this group has not opened just before it.
+    void AppendWithFolders(const SourceEntry& file, double fileWork)
+    {
+        const std::vector<std::string> folders = AncestorFolders(file.recordName);
+        size_t keep = 0;
+        while (keep < open.size() && keep < folders.size() && open[keep] == folders[keep])
+            ++keep;
+        open.resize(keep);
+        for (size_t i = keep; i < folders.size(); ++i) {
+            SourceEntry folder;
+            folder.recordName = folders[i];
+            folder.isDirectory = true;
+            Append(folder, 0.0);
+            open.push_back(folders[i]);
+        }
+        Append(file, fileWork);
+    }
+
+    double Work() const
+    {
+        double sum = 0;
+        for (double w : work)
+            sum += w;
+        return sum;
+    }
+};
 
 } // namespace
 
@@ -213,13 +308,83 @@ std::vector<ChunkPlan> PlanChunks(const std::vector<SourceEntry>& entries, const
 {
     std::vector<SourceEntry> entriesCopy = entries;
     std::vector<double> workCopy = work;
-    return Plan(entriesCopy, workCopy, chunkCount, false);
+    size_t end = entriesCopy.size();
+    return Plan(entriesCopy, workCopy, 1, end, chunkCount, false);
 }
 
 std::vector<ChunkPlan> PlanChunksCutting(std::vector<SourceEntry>& entries, std::vector<double>& work,
                                          size_t chunkCount)
 {
-    return Plan(entries, work, chunkCount, true);
+    size_t end = entries.size();
+    return Plan(entries, work, 1, end, chunkCount, true);
+}
+
+std::vector<ChunkPlan> PlanChunksByKind(std::vector<SourceEntry>& entries, std::vector<double>& work,
+                                        const std::vector<package::ChunkKind>& kinds, size_t chunkCount, bool cut)
+{
+    // The folders all go with the plain LZMA files, in their places, so that empty folders are
+    // made as before; the stored files repeat the folders they need.
+    constexpr package::ChunkKind kOrder[] = { package::ChunkKind::Lzma, package::ChunkKind::Stored };
+    constexpr size_t kKinds = std::size(kOrder);
+    KindGroup groups[kKinds];
+    for (size_t i = 1; i < entries.size(); ++i) {
+        if (entries[i].isDirectory || kinds[i] == package::ChunkKind::Lzma)
+            groups[0].Append(entries[i], work[i]);
+        else // a copy, in packing and in installing
+            groups[1].AppendWithFolders(entries[i], kOutputByteWeight * double(entries[i].size));
+    }
+
+    // Each kind with entries gets chunks by its share of the work, at least one; the total stays
+    // the count asked for (or the number of kinds, if that is more).
+    bool planned[kKinds] = {};
+    size_t present = 0;
+    double total = 0;
+    for (size_t g = 0; g < kKinds; ++g) {
+        planned[g] = !groups[g].entries.empty();
+        present += planned[g] ? 1 : 0;
+        total += groups[g].Work();
+    }
+    if (present == 0) {
+        planned[0] = true; // a product folder with nothing in it still makes one chunk
+        present = 1;
+    }
+    chunkCount = std::max(std::max<size_t>(1, chunkCount), present);
+    size_t counts[kKinds] = {};
+    size_t given = 0;
+    size_t largest = 0;
+    for (size_t g = 0; g < kKinds; ++g) {
+        if (!planned[g])
+            continue;
+        const double share = total > 0 ? groups[g].Work() / total : 0;
+        counts[g] = std::max<size_t>(1, static_cast<size_t>(std::lround(share * double(chunkCount))));
+        given += counts[g];
+        if (counts[g] > counts[largest])
+            largest = g;
+    }
+    // Rounding may give a few too many or too few: the largest kind takes the difference.
+    if (given > chunkCount)
+        counts[largest] -= std::min(counts[largest] - 1, given - chunkCount);
+    else
+        counts[largest] += chunkCount - given;
+
+    std::vector<SourceEntry> ordered = { entries[0] };
+    std::vector<double> orderedWork = { 0.0 };
+    std::vector<ChunkPlan> plans;
+    for (size_t g = 0; g < kKinds; ++g) {
+        if (counts[g] == 0)
+            continue;
+        const size_t begin = ordered.size();
+        ordered.insert(ordered.end(), groups[g].entries.begin(), groups[g].entries.end());
+        orderedWork.insert(orderedWork.end(), groups[g].work.begin(), groups[g].work.end());
+        size_t end = ordered.size();
+        for (ChunkPlan plan : Plan(ordered, orderedWork, begin, end, counts[g], cut)) {
+            plan.kind = kOrder[g];
+            plans.push_back(plan);
+        }
+    }
+    entries = std::move(ordered);
+    work = std::move(orderedWork);
+    return plans;
 }
 
 } // namespace pack

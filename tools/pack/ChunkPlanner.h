@@ -1,5 +1,6 @@
 #pragma once
 
+#include "package/PackageLayout.h"
 #include "tools/pack/SourceTree.h"
 
 #include <cstdint>
@@ -10,6 +11,7 @@ namespace pack {
 // A run of consecutive source entries stored in one chunk (entry 0, the product folder, opens
 // every chunk and belongs to none; the folders above the run's first entry follow it).
 struct ChunkPlan {
+    package::ChunkKind kind = package::ChunkKind::Lzma;
     size_t firstEntry = 0;
     size_t endEntry = 0;  // one past the last
     uint64_t streamSize = 0; // bytes of the chunk's record stream, its unpacked size
@@ -40,10 +42,16 @@ std::vector<std::string> AncestorFolders(const std::string& recordName);
 // deflating samples of it. `cost` receives the result; false when the file cannot be read.
 bool EstimateDecodeWork(const SourceEntry& file, double& cost);
 
-// EstimateDecodeWork for every file, on up to `threads` threads (folders weigh 0). False with the
-// path of a file that cannot be read.
+// EstimateDecodeWork for every file, on up to `threads` threads (folders weigh 0), and with
+// `kinds` the kind of chunk each file suits (ClassifyFile). False with the path of a file that
+// cannot be read.
 bool EstimateDecodeWorkAll(const std::vector<SourceEntry>& entries, unsigned threads, std::vector<double>& work,
-                           std::string& unreadable);
+                           std::string& unreadable, std::vector<package::ChunkKind>* kinds = nullptr);
+
+// The kind of chunk a file suits, for a stub that decodes stored chunks: stored for a format that
+// is compressed already (by its name: archives, jars, pictures; or when its samples' deflate
+// ratio is 0.97 or more), else plain LZMA.
+package::ChunkKind ClassifyFile(const SourceEntry& file, double deflateRatio);
 
 // Splits the entries into `chunkCount` runs of similar decoding work (fewer when there are too few
 // files), each run in tree order so that folders come before what they hold. `work` holds one
@@ -57,6 +65,16 @@ std::vector<ChunkPlan> PlanChunks(const std::vector<SourceEntry>& entries, const
 constexpr uint64_t kMinCutBytes = 256 * 1024;
 std::vector<ChunkPlan> PlanChunksCutting(std::vector<SourceEntry>& entries, std::vector<double>& work,
                                          size_t chunkCount);
+
+// As PlanChunks (or PlanChunksCutting, with `cut`), for a stub that decodes stored chunks: the
+// files are grouped by their kinds (`kinds`, one per entry), and `entries` and `work` receive them
+// in that order: first the folders and the plain LZMA files in tree order, then the stored ones in
+// tree order, each preceded by the folders above it that the group has not opened yet, so that
+// each chunk can still be unpacked on its own. Each kind gets chunks by its share of the work, at
+// least one, and a stored file weighs only its copy. Chunks hold one kind each, `chunkCount` of
+// them (two when one is asked for and both kinds have files).
+std::vector<ChunkPlan> PlanChunksByKind(std::vector<SourceEntry>& entries, std::vector<double>& work,
+                                        const std::vector<package::ChunkKind>& kinds, size_t chunkCount, bool cut);
 
 // The record-stream bytes of an entry, its data included.
 uint64_t RecordBytes(const SourceEntry& entry);

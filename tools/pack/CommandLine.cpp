@@ -57,6 +57,8 @@ const char kUsage[] =
     "  --dict SIZE             largest dictionary (default 8M; a smaller chunk uses less)\n"
     "  --lc N --lp N --pb N    LZMA literal and position bits (default 6, 0, 2)\n"
     "  --end-marker            end every chunk's stream with an end marker\n"
+    "  --compress-all          LZMA also for files it barely shrinks (jars, archives, pictures),\n"
+    "                          which are otherwise stored: a smaller installer, slower to install\n"
     "  --threads N             compressing threads (default: one per core); the installer's\n"
     "                          bytes are the same whatever the threads\n"
     "  -q, --quiet             no progress bar and no summary\n"
@@ -194,6 +196,8 @@ const OptionSpec kOptions[] = {
           long long number = 0;
           return IntValue(n, v, 0, 3, number, e) && ((s.out.writer.postInstallFlags = int32_t(number)), true);
       } },
+    { nullptr, "--compress-all", false, kPack,
+      [](ParseState& s, const std::string&, const std::string&, std::string&) { return (s.out.writer.compressAll = true); } },
     { nullptr, "--follow-links", false, kPack,
       [](ParseState& s, const std::string&, const std::string&, std::string&) { return (s.out.writer.followLinks = true); } },
     { nullptr, "--no-server-shortcut", false, kPack,

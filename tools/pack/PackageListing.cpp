@@ -92,6 +92,20 @@ private:
     TerminalProgressBar& m_bar;
 };
 
+// One chunk's sizes and kind: its LZMA settings, or "stored".
+void PrintChunkLine(std::FILE* out, int32_t index, const PayloadChunk& chunk)
+{
+    std::fprintf(out, "  chunk %d: %d stored, %d unpacked, ", index, chunk.size,
+                 ChunkUnpackedSize(chunk.data.get(), chunk.size));
+    const uint8_t mark = chunk.data[4];
+    if (mark == package::kStoredChunkMark) {
+        std::fprintf(out, "stored\n");
+        return;
+    }
+    std::fprintf(out, "lc %d lp %d pb %d, dictionary %u\n", mark % 9, (mark / 9) % 5, mark / 45,
+                 bytes::ReadLE32(chunk.data.get() + 5));
+}
+
 } // namespace
 
 bool ListInstaller(const std::string& installerPath, std::FILE* out, std::string& error)
@@ -156,10 +170,7 @@ bool ListInstaller(const std::string& installerPath, std::FILE* out, std::string
             error = "chunk " + std::to_string(i) + " of " + installerPath + " cannot be read";
             return false;
         }
-        const uint8_t p = chunk->data[4];
-        std::fprintf(out, "  chunk %d: %d stored, %d unpacked, lc %d lp %d pb %d, dictionary %u\n", i, chunk->size,
-                     ChunkUnpackedSize(chunk->data.get(), chunk->size), p % 9, (p / 9) % 5, p / 45,
-                     bytes::ReadLE32(chunk->data.get() + 5));
+        PrintChunkLine(out, i, *chunk);
         std::unique_ptr<uint8_t[]> decoded = package::DecompressChunkTo(chunk->data.get(), chunk->size, silent);
         if (!decoded || !ListRecords(decoded.get(), static_cast<size_t>(ChunkUnpackedSize(chunk->data.get(), chunk->size)),
                                      out)) {

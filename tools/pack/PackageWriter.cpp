@@ -360,7 +360,8 @@ bool CompressInto(std::FILE* out, const std::vector<SourceEntry>& entries, const
         std::vector<uint8_t> stream;
         if (!BuildStream(entries, plans[index], stream, problem))
             return problem;
-        if (!EncodeChunk(stream.data(), stream.size(), settings, chunks[index], { &inputDone, options.cancel }))
+        if (!EncodeChunk(stream.data(), stream.size(), settings, chunks[index], { &inputDone, options.cancel },
+                         plans[index].kind))
             return Cancelled(options.cancel) ? kInterrupted
                                              : "out of memory while compressing chunk " + std::to_string(index);
         seconds[index] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -515,19 +516,23 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
     const bool cutFiles = chunkCount > 1 && StubReadsFileParts(parts.stub);
     if (cutFiles)
         SplitLargeFiles(entries, std::max<uint64_t>(kMinDefaultChunkBytes, treeBytes / chunkCount));
+    // Stored chunks, for a stub that decodes them (see PlanChunksByKind).
+    const bool chunkKinds = chunkCount > 1 && !options.compressAll && StubDecodesChunkKinds(parts.stub);
+    std::vector<package::ChunkKind> kinds;
     const ChunkPool::Limits limits = PoolLimits(options);
     // The estimates only balance chunks against each other: one chunk needs none.
     std::vector<double> work(entries.size(), 0.0);
     if (chunkCount > 1) {
         std::string unreadable;
-        if (!EstimateDecodeWorkAll(entries, limits.threads, work, unreadable)) {
+        if (!EstimateDecodeWorkAll(entries, limits.threads, work, unreadable, chunkKinds ? &kinds : nullptr)) {
             error = "cannot read " + unreadable;
             return false;
         }
         AddEncodeWork(entries, work);
     }
-    const std::vector<ChunkPlan> plans =
-        cutFiles ? PlanChunksCutting(entries, work, chunkCount) : PlanChunks(entries, work, chunkCount);
+    const std::vector<ChunkPlan> plans = chunkKinds ? PlanChunksByKind(entries, work, kinds, chunkCount, cutFiles)
+                                         : cutFiles ? PlanChunksCutting(entries, work, chunkCount)
+                                                    : PlanChunks(entries, work, chunkCount);
     if (options.chunkCount && plans.size() < options.chunkCount)
         report.notes.push_back("--chunks " + std::to_string(options.chunkCount) + " asked for, " +
                                std::to_string(plans.size()) + " made: a chunk holds at least one file, and the product "

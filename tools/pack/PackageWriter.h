@@ -28,6 +28,7 @@ struct WriterOptions {
     // Run on the finished installer before it takes the output's place, {} standing for its path
     // (see SignCommand.h); the signed file must still pass --verify. Empty: not signed.
     std::string signCommand;
+    bool compressAll = false; // no stored chunks, even for a stub that reads them
     // Set from any thread (a signal or console handler) to stop: WriteInstaller then fails with
     // kInterrupted and leaves no output behind.
     const std::atomic<bool>* cancel = nullptr;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using pack::ChunkPlan;
@@ -203,4 +204,87 @@ TEST(ChunkPlanner, cutting_leaves_pieces_too_small_for_a_record_whole)
     EXPECT_EQ(entries.size(), 4u);
     for (const SourceEntry& e : entries)
         EXPECT_FALSE(e.isPart) << e.recordName;
+}
+
+TEST(ChunkPlanner, files_are_named_stored_by_their_format_or_their_trial)
+{
+    const struct {
+        const char* name;
+        uint64_t size;
+        double deflateRatio;
+        package::ChunkKind kind;
+    } cases[] = {
+        { "/jars/RkServer_app.jar", 1000, 0.80, package::ChunkKind::Stored }, // a zip's headers deflate well
+        { "/images/LOGO.PNG", 1000, 0.90, package::ChunkKind::Stored },
+        { "/docs/changelog.gz", 1000, 0.99, package::ChunkKind::Stored },
+        { "/data/cache.bin", 1000, 0.97, package::ChunkKind::Stored },
+        { "/data/cache.bin", 1000, 0.96, package::ChunkKind::Lzma },
+        { "/docs/readme.txt", 1000, 0.30, package::ChunkKind::Lzma },
+        { "/jar", 1000, 0.30, package::ChunkKind::Lzma },
+        { "/empty.jar", 0, 1.0, package::ChunkKind::Lzma }, // nothing to decode either way
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pack::ClassifyFile(File(c.name, c.size), c.deflateRatio), c.kind) << c.name << " " << c.deflateRatio;
+}
+
+TEST(ChunkPlanner, stored_files_get_chunks_of_their_own_that_repeat_their_folders)
+{
+    using package::ChunkKind;
+    std::vector<SourceEntry> entries = { Folder(""),           Folder("/a"),         File("/a/t1", 4000),
+                                         File("/a/j1.jar", 3000), Folder("/a/b"),    File("/a/b/j2.jar", 3000),
+                                         File("/a/b/t2", 4000), Folder("/c"),        File("/c/t3", 4000),
+                                         File("/c/j3.jar", 3000), Folder("/empty") };
+    std::vector<ChunkKind> kinds(entries.size(), ChunkKind::Lzma);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].recordName.ends_with(".jar"))
+            kinds[i] = ChunkKind::Stored;
+    }
+    const std::vector<SourceEntry> before = entries;
+    std::vector<double> work = WorkBySize(entries);
+    const std::vector<ChunkPlan> plans = pack::PlanChunksByKind(entries, work, kinds, 4, false);
+    ASSERT_EQ(plans.size(), 4u);
+    ASSERT_EQ(work.size(), entries.size());
+    ExpectFoldersFirst(entries, plans);
+
+    // Every file once, in a chunk of its kind; every folder of the tree still made.
+    std::multiset<std::string> files, expectedFiles;
+    std::set<std::string> folders, expectedFolders;
+    for (const SourceEntry& e : before) {
+        if (e.isDirectory)
+            expectedFolders.insert(e.recordName);
+        else
+            expectedFiles.insert(e.recordName);
+    }
+    for (const ChunkPlan& plan : plans) {
+        for (size_t i = plan.firstEntry; i < plan.endEntry; ++i) {
+            if (entries[i].isDirectory) {
+                folders.insert(entries[i].recordName);
+                continue;
+            }
+            files.insert(entries[i].recordName);
+            EXPECT_EQ(plan.kind == ChunkKind::Stored, entries[i].recordName.ends_with(".jar")) << entries[i].recordName;
+        }
+    }
+    folders.insert("");
+    EXPECT_EQ(files, expectedFiles);
+    EXPECT_EQ(folders, expectedFolders);
+    // A stored file weighs only its copy, so the plain files take three of the four chunks.
+    EXPECT_EQ(std::count_if(plans.begin(), plans.end(), [](const ChunkPlan& p) { return p.kind == ChunkKind::Stored; }), 1);
+    EXPECT_DOUBLE_EQ(plans.back().work, 9000 * pack::kOutputByteWeight);
+}
+
+TEST(ChunkPlanner, a_tree_of_one_kind_plans_as_before)
+{
+    using package::ChunkKind;
+    std::vector<SourceEntry> entries = { Folder(""), File("/a.jar", 10), File("/b.jar", 10) };
+    std::vector<double> work = WorkBySize(entries);
+    const std::vector<ChunkPlan> stored =
+        pack::PlanChunksByKind(entries, work, { ChunkKind::Lzma, ChunkKind::Stored, ChunkKind::Stored }, 1, false);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].kind, ChunkKind::Stored);
+    std::vector<SourceEntry> empty = { Folder("") };
+    std::vector<double> none = { 0.0 };
+    const std::vector<ChunkPlan> plans = pack::PlanChunksByKind(empty, none, { ChunkKind::Lzma }, 3, false);
+    ASSERT_EQ(plans.size(), 1u);
+    EXPECT_EQ(plans[0].kind, ChunkKind::Lzma);
 }
