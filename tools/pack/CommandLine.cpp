@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "tools/pack/WingetManifest.h"
+
 #include "package/InfoBlock.h"
 #include "package/RecordName.h"
 #include "tools/pack/SignCommand.h"
@@ -44,6 +46,10 @@ const char kUsage[] =
     "  --sign-command CMD      sign the finished installer: CMD with {} for its path (bare, it is\n"
     "                          quoted for you) runs in /bin/sh (on Windows: as a program); the\n"
     "                          signed file must pass --verify, else no installer is left\n"
+    "  --winget FOLDER         also write the winget manifests of the installer into FOLDER\n"
+    "                          (needs --winget-url and --product-version)\n"
+    "  --winget-url URL        where fleets download the installer from, for the manifest\n"
+    "  --winget-id ID          the manifest's package identifier (default Publisher.Product)\n"
     "  --flags N               post-install flags: 1 server desktop shortcut, 2 start the\n"
     "                          server, 3 both (default), 0 neither; main cashier point only\n"
     "  --no-server-shortcut    clear flag 1\n"
@@ -181,6 +187,9 @@ const OptionSpec kOptions[] = {
     { nullptr, "--stub", true, kPack, POS_TEXT_OPTION(s.out.writer.stubPath) },
     { "-o", "--output", true, kPack, POS_TEXT_OPTION(s.out.writer.outputPath) },
     { nullptr, "--background", true, kPack, POS_TEXT_OPTION(s.out.writer.backgroundPath) },
+    { nullptr, "--winget", true, kPack, POS_TEXT_OPTION(s.out.wingetFolder) },
+    { nullptr, "--winget-url", true, kPack, POS_TEXT_OPTION(s.out.wingetUrl) },
+    { nullptr, "--winget-id", true, kPack, POS_TEXT_OPTION(s.out.wingetIdentifier) },
     { nullptr, "--sign-command", true, kPack,
       [](ParseState& s, const std::string& n, const std::string& v, std::string& e) {
           if (v.find(kSignPathMark) == std::string::npos) {
@@ -312,6 +321,22 @@ bool FinishPack(ParseState& s, const std::vector<std::string>& positional, std::
         return false;
     }
     w.postInstallFlags &= ~static_cast<int32_t>(s.clearedFlags);
+    if (!s.out.wingetFolder.empty()) {
+        if (s.out.wingetUrl.empty() || s.Text(InfoText::Version).empty()) {
+            error = "--winget needs " + std::string(s.out.wingetUrl.empty() ? "--winget-url" : "--product-version");
+            return false;
+        }
+        if (s.out.wingetIdentifier.empty())
+            s.out.wingetIdentifier = DefaultWingetIdentifier(s.Text(InfoText::Publisher), product);
+        if (!IsWingetIdentifier(s.out.wingetIdentifier)) {
+            error = "--winget-id \"" + s.out.wingetIdentifier + "\" is not a winget package identifier "
+                    "(two to eight parts separated by dots, without blanks or \\ / : * ? \" < > |)";
+            return false;
+        }
+    } else if (!s.out.wingetUrl.empty() || !s.out.wingetIdentifier.empty()) {
+        error = "--winget-url and --winget-id need --winget";
+        return false;
+    }
     return true;
 }
 

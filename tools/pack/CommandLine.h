@@ -16,6 +16,12 @@ struct CommandLine {
     std::string extractFolder; // --extract
     bool quiet = false;
     bool verbose = false; // a line per chunk after packing
+    // --winget: the folder that receives the winget manifests of the finished installer (empty:
+    // none), the address fleets download it from and the package identifier (default from the
+    // publisher and the product name).
+    std::string wingetFolder;
+    std::string wingetUrl;
+    std::string wingetIdentifier;
 };
 
 // Parses the arguments after the program name (UTF-8). Options take their value as the next

@@ -38,6 +38,9 @@ const ProjectKey kKeys[] = {
     { "license-url", ValueKind::Text, "licence" },
     { "product-version", ValueKind::Text, nullptr },
     { "sign-command", ValueKind::Text, nullptr },
+    { "winget", ValueKind::Path, nullptr },
+    { "winget-url", ValueKind::Text, nullptr },
+    { "winget-id", ValueKind::Text, nullptr },
     { "stub", ValueKind::Path, nullptr },
     { "output", ValueKind::Path, nullptr },
     { "background", ValueKind::Path, nullptr },
@@ -55,6 +58,7 @@ const ProjectKey kKeys[] = {
     { "no-server-shortcut", ValueKind::Switch, nullptr },
     { "no-start-server", ValueKind::Switch, nullptr },
     { "end-marker", ValueKind::Switch, nullptr },
+    { "compress-all", ValueKind::Switch, nullptr },
     { "quiet", ValueKind::Switch, nullptr },
     { "verbose", ValueKind::Switch, nullptr },
 };

@@ -1,12 +1,15 @@
 // mkinstaller: makes, lists and unpacks one-click installers.
 
 #include "common/FileSystem.h"
+#include "package/InfoBlock.h"
 #include "package/InstallerCheck.h"
 #include "tools/pack/CommandLine.h"
 #include "tools/pack/PackageListing.h"
 #include "tools/pack/PackageWriter.h"
 #include "tools/pack/ProjectFile.h"
+#include "tools/pack/Sha256.h"
 #include "tools/pack/TerminalProgress.h"
+#include "tools/pack/WingetManifest.h"
 
 #include <cstdio>
 #include <string>
@@ -103,6 +106,24 @@ int Pack(pack::CommandLine command)
     }
     for (const std::string& note : report.notes)
         std::fprintf(stderr, "mkinstaller: note: %s\n", note.c_str());
+    if (!command.wingetFolder.empty()) {
+        const auto text = [&](package::InfoText which) { return command.writer.texts[static_cast<int>(which)]; };
+        pack::WingetFields fields;
+        fields.identifier = command.wingetIdentifier;
+        fields.version = text(package::InfoText::Version);
+        fields.publisher = text(package::InfoText::Publisher);
+        fields.productName = text(package::InfoText::ProductName);
+        fields.licenceUrl = text(package::InfoText::LicenceUrl);
+        fields.installerUrl = command.wingetUrl;
+        // The installer as it stands at the end, signed or not: what fleets download.
+        fields.sha256 = pack::Sha256OfFile(command.writer.outputPath);
+        if (fields.sha256.empty() || !pack::WriteWingetManifests(command.wingetFolder, fields, error)) {
+            std::fprintf(stderr, "mkinstaller: %s\n",
+                         fields.sha256.empty() ? ("cannot read " + command.writer.outputPath + " back").c_str()
+                                               : error.c_str());
+            return kExitFailed;
+        }
+    }
     if (!command.quiet) {
         std::printf("%s: %llu files, %llu folders, %llu bytes in %zu chunks on %u threads; package %llu bytes "
                     "(%.1f%%), installer %llu bytes\n",
