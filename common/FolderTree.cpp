@@ -250,29 +250,4 @@ bool ReadSmallFile(const char* path, std::string& bytes, uint64_t limit)
     return true;
 }
 
-bool CopyFilePrefix(const char* from, const char* to, uint64_t count)
-{
-    ScopedFile source = OpenAnsi(from, "rb");
-    if (!source)
-        return false;
-    OutputFile target;
-    if (!target.Create(to))
-        return false;
-    uint8_t buffer[65536];
-    uint64_t left = count;
-    bool ok = true;
-    while (ok && left > 0) {
-        const size_t want = static_cast<size_t>(std::min<uint64_t>(left, sizeof buffer));
-        const size_t got = std::fread(buffer, 1, want, source.get());
-        if (got == 0)
-            break;
-        ok = target.Write(buffer, got);
-        left -= got;
-    }
-    ok = target.Close() && ok && (count == UINT64_MAX || left == 0);
-    if (!ok)
-        RemoveFile(to);
-    return ok;
-}
-
 } // namespace files

@@ -43,7 +43,4 @@ bool ReadSmallFile(const char* path, std::string& bytes, uint64_t limit);
 // removed (on Windows, without sharing deletion). Other systems never say so.
 bool IsHeldOpen(const char* path);
 
-// Copies a file's first `count` bytes (all of it for UINT64_MAX) to `to`, replacing it.
-bool CopyFilePrefix(const char* from, const char* to, uint64_t count);
-
 } // namespace files

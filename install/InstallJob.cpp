@@ -1,13 +1,14 @@
 #include "InstallJob.h"
 
-#include "common/TextEncoding.h"
 #include "common/FolderTree.h"
 #include "common/OutputFile.h"
+#include "common/TextEncoding.h"
 #include "install/Messages.h"
-#include "install/RecordCollector.h"
-#include "install/StagedInstall.h"
+#include "install/ProductClaim.h"
 #include "install/ProgressBar.h"
+#include "install/RecordCollector.h"
 #include "install/Registration.h"
+#include "install/StagedInstall.h"
 #include "package/ChunkExtractor.h"
 #include "package/InstallerCheck.h"
 #include "package/ProgressSink.h"
@@ -159,11 +160,10 @@ int32_t NeededMegabytes(int64_t totalUnpacked)
     return static_cast<int32_t>(std::max<int64_t>(kMinFreeMegabytes, needed));
 }
 
-bool PayloadMatchesSums(const PackageInfo& info, InstallPlatform& platform, const package::PackageFile& package)
+bool PayloadMatchesSums(InstallPlatform& platform, const package::PackageFile& package)
 {
     // The verdict that mkinstaller --verify and --extract give too, taken from the file the chunks
     // come from; it reads the texts and the background there itself.
-    (void)info;
     const package::InstallerVerdict verdict = package::CheckInstaller(package.Path().c_str());
     for (const std::string& line : verdict.lines)
         platform.Note(line);
@@ -180,12 +180,11 @@ std::string WithBackslash(const std::string& folder) { return folder + "\\"; }
 bool AddUninstaller(InstallPlatform& platform, const std::string& staging, InstallRecord& record)
 {
     const std::string path = WithBackslash(staging) + messages::kUninstallerName;
-    std::string bytes;
-    if (!platform.PlaceUninstaller(path.c_str()) || !files::ReadSmallFile(path.c_str(), bytes, 256u << 20))
+    std::string image;
+    if (!platform.ReadUninstaller(image) || !files::ReplaceFileWith(path.c_str(), image))
         return false;
-    record.files.push_back({ messages::kUninstallerName, bytes.size(), package::Crc32(
-                                                                          reinterpret_cast<const uint8_t*>(bytes.data()),
-                                                                          bytes.size()) });
+    const uint32_t crc = package::Crc32(reinterpret_cast<const uint8_t*>(image.data()), image.size());
+    record.files.push_back({ messages::kUninstallerName, image.size(), crc });
     return true;
 }
 
@@ -202,28 +201,6 @@ InstallRecord RecordOf(const PackageInfo& info, InstallPlatform& platform, int32
     return record;
 }
 
-// Whatever ends the job, the product is given back for the next installer or uninstaller.
-class ProductClaim {
-public:
-    ProductClaim(InstallPlatform& platform, const std::string& product) : m_platform(platform)
-    {
-        m_held = platform.ClaimProduct(product);
-    }
-    ~ProductClaim() { Release(); }
-    void Release()
-    {
-        if (m_held)
-            m_platform.ReleaseProduct();
-        m_held = false;
-    }
-    ProductClaim(const ProductClaim&) = delete;
-    ProductClaim& operator=(const ProductClaim&) = delete;
-    bool Held() const { return m_held; }
-
-private:
-    InstallPlatform& m_platform;
-    bool m_held = false;
-};
 
 } // namespace
 
@@ -281,7 +258,7 @@ InstallOutcome RunInstallJob(PackageInfo& info, InstallPlatform& platform)
 
     const int32_t postInstallFlags = package ? package->Locator().postInstallFlags : 0;
     if (!package || info.productName.empty() || totalUnpacked < 0 || totalUnpacked > kMaxTotalUnpacked ||
-        !PayloadMatchesSums(info, platform, *package))
+        !PayloadMatchesSums(platform, *package))
         return refuse(messages::kMsgDamaged, InstallOutcome::Damaged);
 
     // Something that is not a folder where the product folder belongs cannot be swapped for one.

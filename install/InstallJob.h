@@ -48,17 +48,17 @@ int32_t FreeMegabytes(uint64_t freeBytes);
 
 // The installer file's verdict (package::CheckInstaller, the same as mkinstaller --verify and
 // --extract give) before anything is written, each finding noted. False when the package is
-// damaged; a package of another writer without sums passes as the format allows. `info` is not
-// needed any more: the check reads the texts and the background from the file itself.
-bool PayloadMatchesSums(const PackageInfo& info, InstallPlatform& platform, const package::PackageFile& package);
+// damaged; a package of another writer without sums passes as the format allows. The check reads
+// the texts and the background from the file itself.
+bool PayloadMatchesSums(InstallPlatform& platform, const package::PackageFile& package);
 
 // Which programs run: 1 the server (a module path containing one of the server texts), 2 the
 // client, 3 both. Each module counts once, the server tests first.
 int RunningPrograms(const std::vector<std::vector<std::string>>& processModules, const char* clientText,
                     const std::vector<std::string>& serverTexts);
 
-// The running-program check of the installer and the uninstaller: 0 when neither the client nor
-// the server runs, else the message that says which does (GBK), with its outcome.
+// The running-program check of the installer and the uninstaller: Installed (nothing in the way)
+// when neither the client nor the server runs, else which runs, with the message (GBK) that says so.
 InstallOutcome CheckRunningPrograms(const PackageInfo& info, InstallPlatform& platform, std::string& message);
 
 // Megabytes of free space the installation needs: the Parts' 180, or what the package unpacks to

@@ -54,8 +54,8 @@ public:
     // or at ReleaseProduct.
     virtual bool ClaimProduct(const std::string& productName) = 0;
     virtual void ReleaseProduct() = 0;
-    // Writes our uninstaller (this program without its package) to `path`; false when it could not.
-    virtual bool PlaceUninstaller(const char* path) = 0;
+    // Our uninstaller's bytes: this program without its package. False when they cannot be read.
+    virtual bool ReadUninstaller(std::string& image) = 0;
 
     // --- registration ---
     // The folder's path, or empty when it cannot be looked up.

@@ -40,7 +40,7 @@ public:
     void EndProcess(int exitCode) override;
     bool ClaimProduct(const std::string& productName) override { return m_inner.ClaimProduct(productName); }
     void ReleaseProduct() override { m_inner.ReleaseProduct(); }
-    bool PlaceUninstaller(const char* path) override { return m_inner.PlaceUninstaller(path); }
+    bool ReadUninstaller(std::string& image) override { return m_inner.ReadUninstaller(image); }
 
     std::string FolderPath(SpecialFolder which) override { return m_inner.FolderPath(which); }
     void BeginShellObjects() override { m_inner.BeginShellObjects(); }

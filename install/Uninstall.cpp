@@ -1,13 +1,14 @@
 #include "Uninstall.h"
 
-#include "common/FolderTree.h"
-#include "install/UninstallMessages.h"
 #include "common/FileSystem.h"
+#include "common/FolderTree.h"
 #include "common/OutputFile.h"
 #include "common/TextEncoding.h"
 #include "install/InstallJob.h"
 #include "install/Messages.h"
+#include "install/ProductClaim.h"
 #include "install/StagedInstall.h"
+#include "install/UninstallMessages.h"
 
 #include <cstdio>
 
@@ -85,7 +86,9 @@ UninstallResult RunUninstall(const UninstallTarget& target, InstallPlatform& pla
 {
     const InstallRecord& record = target.record;
     UninstallResult result;
-    if (!platform.ClaimProduct(record.product)) {
+    // Held to the end of the removal.
+    ProductClaim claim(platform, record.product);
+    if (!claim.Held()) {
         char message[1024];
         std::snprintf(message, sizeof message, messages::kMsgAnotherInstaller, record.product.c_str());
         result.outcome = UninstallOutcome::Busy;
@@ -93,7 +96,6 @@ UninstallResult RunUninstall(const UninstallTarget& target, InstallPlatform& pla
         platform.Note("another installer or uninstaller of the product is running");
         return result;
     }
-    // The claim is held to the end of the removal and given back with the platform object.
     PackageInfo info;
     FillInfo(record, info);
     const InstallOutcome running = CheckRunningPrograms(info, platform, result.message);
@@ -102,7 +104,6 @@ UninstallResult RunUninstall(const UninstallTarget& target, InstallPlatform& pla
                          : running == InstallOutcome::ClientRunning ? UninstallOutcome::ClientRunning
                                                                     : UninstallOutcome::BothRunning;
         platform.Note("refused: " + result.message);
-        platform.ReleaseProduct();
         return result;
     }
 
@@ -164,7 +165,6 @@ UninstallResult RunUninstall(const UninstallTarget& target, InstallPlatform& pla
         platform.Note("the uninstall entry names another folder now (" + location + "): kept");
 
     platform.RemoveUninstallerLater(product.c_str());
-    platform.ReleaseProduct();
     if (!result.leftover.empty()) {
         char message[2048];
         std::snprintf(message, sizeof message, messages::kMsgUninstallLeftFiles, record.product.c_str(),

@@ -20,7 +20,7 @@ constexpr size_t kSectionHeaderSize = 40;
 
 // The executable's headers are little-endian.
 uint32_t Read32(const std::vector<uint8_t>& bytes, size_t at) { return bytes::ReadLE32(&bytes[at]); }
-uint16_t Read16(const std::vector<uint8_t>& bytes, size_t at) { return uint16_t(bytes[at] | bytes[at + 1] << 8); }
+uint16_t Read16(const std::vector<uint8_t>& bytes, size_t at) { return bytes::ReadLE16(&bytes[at]); }
 
 } // namespace
 

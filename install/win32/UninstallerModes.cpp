@@ -3,6 +3,7 @@
 #include "common/FileSystem.h"
 #include "common/OutputFile.h"
 #include "install/InstallerCommandLine.h"
+#include "install/LoggingInstallPlatform.h"
 #include "install/UninstallMessages.h"
 #include "install/win32/Win32InstallPlatform.h"
 #include "package/PackageFile.h"
@@ -44,28 +45,12 @@ bool RunCleanup(const std::string& arguments)
     return true;
 }
 
-// The folder of the running program, ending in a backslash.
-std::string OwnFolder()
+// The folder of a program's path, ending in a backslash.
+std::string FolderOf(const std::string& own)
 {
-    const std::string own = files::OwnExecutablePath();
     const size_t slash = own.find_last_of('\\');
     return slash == std::string::npos ? std::string() : own.substr(0, slash + 1);
 }
-
-// A line of the log for each of the removal's notes.
-class LoggingUninstallPlatform final : public Win32InstallPlatform {
-public:
-    explicit LoggingUninstallPlatform(InstallLog& log) : m_log(log) {}
-    void Note(const std::string& line) override { m_log.AnsiLine("", line); }
-
-private:
-    InstallLog& m_log;
-};
-
-class NoProgress final : public package::ProgressSink {
-public:
-    void Advance(int32_t) override {}
-};
 
 const char* OutcomeName(UninstallOutcome outcome)
 {
@@ -94,9 +79,10 @@ bool RunUninstallerModes(int& exitCode, const UninstallerWindow& window)
     const std::string own = files::OwnExecutablePath();
     if (own.empty() || package::PackageFile::Open(own.c_str()))
         return false;
+    const std::string folder = FolderOf(own);
     UninstallTarget target;
-    const bool found = FindInstallation(OwnFolder(), target);
-    if (!found && files::PathKindOf((OwnFolder() + kInstallRecordName).c_str()) == files::PathKind::Missing)
+    const bool found = FindInstallation(folder, target);
+    if (!found && files::PathKindOf((folder + kInstallRecordName).c_str()) == files::PathKind::Missing)
         return false; // neither: the installer reports its damaged package as before
 
     InstallerOptions options;
@@ -107,17 +93,17 @@ bool RunUninstallerModes(int& exitCode, const UninstallerWindow& window)
     InstallLog log;
     if (!options.logPath.empty())
         log.Open(options.logPath);
-    if (!understood || installerOnly || options.showUsage) {
-        if (!understood || installerOnly)
-            log.AnsiLine("bad command line: ", understood ? "a switch of the installer" : error);
+    if (understood && installerOnly)
+        error = "a switch of the installer";
+    const bool bad = !understood || installerOnly;
+    if (bad || options.showUsage) {
+        if (bad)
+            log.AnsiLine("bad command line: ", error);
         if (!options.silent) {
-            const std::string text = (understood && !installerOnly) ? std::string(kUninstallerUsage)
-                                                                    : (understood ? std::string("a switch of the installer")
-                                                                                  : error) +
-                                                                          "\n\n" + kUninstallerUsage;
+            const std::string text = bad ? error + "\n\n" + kUninstallerUsage : std::string(kUninstallerUsage);
             ::MessageBoxA(nullptr, text.c_str(), "Uninstall", MB_OK);
         }
-        exitCode = (understood && !installerOnly) ? kUninstallRemoved : kUninstallBadCommandLine;
+        exitCode = bad ? kUninstallBadCommandLine : kUninstallRemoved;
         return true;
     }
     log.AnsiLine(options.silent ? "start: silent uninstall by " : "start: uninstall with the window by ", own);
@@ -125,7 +111,7 @@ bool RunUninstallerModes(int& exitCode, const UninstallerWindow& window)
         log.Line("result: no readable install record, exit code " + std::to_string(kUninstallNoRecord));
         if (!options.silent) {
             char message[2048];
-            std::snprintf(message, sizeof message, messages::kMsgUninstallNoRecord, OwnFolder().c_str());
+            std::snprintf(message, sizeof message, messages::kMsgUninstallNoRecord, folder.c_str());
             ::MessageBoxA(nullptr, message, "Uninstall", MB_OK | MB_ICONWARNING);
         }
         exitCode = kUninstallNoRecord;
@@ -138,8 +124,10 @@ bool RunUninstallerModes(int& exitCode, const UninstallerWindow& window)
         return true;
     }
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    LoggingUninstallPlatform platform(log);
-    NoProgress progress;
+    // The removal's notes go to the log; nothing shows progress.
+    Win32InstallPlatform real;
+    LoggingInstallPlatform platform(real, log, LoggingInstallPlatform::Mode::Silent);
+    package::ProgressBarSink progress(nullptr);
     const UninstallResult result = RunUninstall(target, platform, progress);
     exitCode = UninstallExitCode(result.outcome);
     log.Line(std::string("result: ") + OutcomeName(result.outcome) + ", exit code " + std::to_string(exitCode));

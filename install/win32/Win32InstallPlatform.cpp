@@ -162,7 +162,7 @@ void Win32InstallPlatform::ReleaseProduct()
     m_productClaim = nullptr;
 }
 
-bool Win32InstallPlatform::PlaceUninstaller(const char* path)
+bool Win32InstallPlatform::ReadUninstaller(std::string& image)
 {
     // The program's headers first, then its image alone: the package behind it may be hundreds of
     // megabytes that the uninstaller has no use for.
@@ -182,7 +182,8 @@ bool Win32InstallPlatform::PlaceUninstaller(const char* path)
     std::vector<uint8_t> uninstaller;
     if (!UninstallerImage(installer, uninstaller))
         return false;
-    return files::ReplaceFileWith(path, std::string(uninstaller.begin(), uninstaller.end()));
+    image.assign(uninstaller.begin(), uninstaller.end());
+    return true;
 }
 
 std::string Win32InstallPlatform::FolderPath(SpecialFolder which)

@@ -21,7 +21,7 @@ public:
     void EndProcess(int exitCode) override;
     bool ClaimProduct(const std::string& productName) override;
     void ReleaseProduct() override;
-    bool PlaceUninstaller(const char* path) override;
+    bool ReadUninstaller(std::string& image) override;
 
     std::string FolderPath(SpecialFolder which) override;
     void BeginShellObjects() override;

@@ -5,6 +5,7 @@
 #include "common/FileSystem.h"
 #include "install/Messages.h"
 #include "install/ProgressBar.h"
+#include "install/StagedInstall.h"
 #include "tests/install/RecordingInstallPlatform.h"
 #include "tests/util/PackageFiles.h"
 #include "tests/util/ScratchFolder.h"
@@ -260,7 +261,7 @@ TEST_F(InstallJobTest, successful_job_extracts_registers_and_ends_the_process)
     EXPECT_EQ(e[0].rfind("free ", 0), 0u);
     EXPECT_EQ(e[1], "load");
     EXPECT_EQ(e[2], "begin " + std::to_string(3 * m_streamSize));
-    EXPECT_EQ(e[3], "uninstaller " + m_info.installFolder + "Pos.~new\\Uninstaller.exe");
+    EXPECT_EQ(e[3], "uninstaller image");
     EXPECT_EQ(e[4], "com begin");
     EXPECT_EQ(e.back(), "exit 0");
     EXPECT_EQ(e[e.size() - 2], "open " + m_info.installFolder + "Pos\\PosClient.exe in " + m_info.installFolder + "Pos\\ show 3");
@@ -272,6 +273,14 @@ TEST_F(InstallJobTest, successful_job_extracts_registers_and_ends_the_process)
     std::string content;
     EXPECT_TRUE(testutil::ReadFile(m_folder.NativeChild("Apps/Pos/PosClient.exe"), content));
     EXPECT_EQ(content, "client");
+    // Beside the product's files: the platform's uninstaller image, as the record lists it.
+    EXPECT_TRUE(testutil::ReadFile(m_folder.NativeChild("Apps/Pos/Uninstaller.exe"), content));
+    EXPECT_EQ(content, std::string("MZ\0", 3));
+    InstallRecord record;
+    ASSERT_TRUE(ReadInstallRecord(m_info.installFolder + "Pos", record));
+    ASSERT_FALSE(record.files.empty());
+    EXPECT_EQ(record.files.back().path, "Uninstaller.exe");
+    EXPECT_EQ(record.files.back().size, 3u);
 }
 
 TEST_F(InstallJobTest, failed_extraction_says_so_and_a_second_attempt_can_succeed)

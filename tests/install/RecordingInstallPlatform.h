@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/OutputFile.h"
 #include "install/InstallPlatform.h"
 #include "package/PackageInfo.h"
 #include "package/PackageIntegrity.h"
@@ -43,7 +42,12 @@ public:
         return !productClaimedElsewhere;
     }
     void ReleaseProduct() override { claims.push_back("release"); }
-    bool PlaceUninstaller(const char* path) override;
+    bool ReadUninstaller(std::string& image) override
+    {
+        events.push_back("uninstaller image");
+        image.assign("MZ\0", 3); // the test's uninstaller is a few bytes of its own
+        return true;
+    }
 
     std::string FolderPath(SpecialFolder which) override
     {
@@ -109,14 +113,5 @@ public:
     bool productClaimedElsewhere = false;
     std::vector<std::string> claims; // claims of the product and their ends, in order
 };
-
-// The test's uninstaller is a few bytes of its own.
-inline bool RecordingInstallPlatform::PlaceUninstaller(const char* path)
-{
-    events.push_back(std::string("uninstaller ") + path);
-    files::OutputFile file;
-    static const uint8_t kBytes[] = { 'M', 'Z', 0 };
-    return file.Create(path) && file.Write(kBytes, sizeof kBytes) && file.Close();
-}
 
 } // namespace testutil
