@@ -7,6 +7,7 @@
 // path as it was), with each chunk's decoding time, which shows how even the chunking is. Prints
 // the wall time, MB/s of unpacked output and the process's peak memory.
 #include "common/FileSystem.h"
+#include "install/ProgressBarAdapters.h"
 #include "package/ChunkDecompressor.h"
 #include "package/ChunkExtractor.h"
 #include "package/PackageFile.h"
@@ -77,7 +78,7 @@ int main(int argc, char** argv)
         }
         package::ExtractOptions options;
         options.threads = argc > 4 ? unsigned(std::atoi(argv[4])) : 0;
-        package::ProgressBarSink progress(nullptr);
+        package::NoProgress progress;
         const package::ExtractOutcome outcome = package::ExtractChunks(*package, target.c_str(), true, progress, options);
         const double seconds = Seconds(begin);
         if (outcome.code != package::kExtractOk) {

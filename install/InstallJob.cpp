@@ -6,12 +6,12 @@
 #include "install/Messages.h"
 #include "install/ProductClaim.h"
 #include "install/ProgressBar.h"
+#include "install/ProgressBarSink.h"
 #include "install/RecordCollector.h"
 #include "install/Registration.h"
 #include "install/StagedInstall.h"
 #include "package/ChunkExtractor.h"
 #include "package/InstallerCheck.h"
-#include "package/ProgressSink.h"
 
 #include <algorithm>
 #include <climits>
@@ -41,9 +41,8 @@ InstallOutcome EndWithMessage(PackageInfo& info, InstallPlatform& platform, cons
 // Decodes and unpacks every chunk, several at a time (see package::ExtractChunks), with progress
 // to the window's bar.
 package::ExtractOutcome ExtractChunks(const package::PackageFile& package, const char* productFolder, bool mainPoint,
-                                      package::WriteListener& listener)
+                                      package::WriteListener& listener, ProgressBarSink& progress)
 {
-    package::ProgressBarSink progress(g_progressBar);
     package::ExtractOptions options;
     options.listener = &listener;
     return package::ExtractChunks(package, productFolder, mainPoint, progress, options);
@@ -281,13 +280,13 @@ InstallOutcome RunInstallJob(PackageInfo& info, InstallPlatform& platform)
     }
 
     const bool mainPoint = info.mainPoint;
-    if (g_progressBar)
-        g_progressBar->BeginProgress(totalUnpacked * 3);
+    ProgressBarSink progress(g_progressBar);
+    progress.Begin(3 * uint64_t(totalUnpacked));
 
     RecordCollector collector;
     const std::string staging = WithBackslash(folders.staging);
     RecordListener listener(collector);
-    const package::ExtractOutcome extracted = ExtractChunks(*package, staging.c_str(), mainPoint, listener);
+    const package::ExtractOutcome extracted = ExtractChunks(*package, staging.c_str(), mainPoint, listener, progress);
     package.reset();
     InstallRecord record = RecordOf(info, platform, postInstallFlags);
     const bool staged = extracted.code == kExtractOk && collector.Fill(record) &&

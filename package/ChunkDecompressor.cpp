@@ -1,7 +1,6 @@
 #include "ChunkDecompressor.h"
 
 #include "common/ByteOrder.h"
-#include "install/ProgressBar.h"
 #include "package/PackageLayout.h"
 
 #include <LzmaDec.h>
@@ -252,10 +251,4 @@ int32_t ChunkUnpackedSize(const uint8_t* data, int32_t size)
         return -1;
     const uint32_t unpacked = bytes::ReadBE32(data);
     return unpacked > 0x7FFFFFFFu ? -1 : static_cast<int32_t>(unpacked);
-}
-
-std::unique_ptr<uint8_t[]> DecompressChunk(const uint8_t* data, int32_t size)
-{
-    package::ProgressBarSink sink(g_progressBar);
-    return package::DecompressChunkTo(data, size, sink);
 }

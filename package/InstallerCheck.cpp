@@ -318,7 +318,7 @@ bool VerifyInstallerFile(const char* ansiPath, std::vector<std::string>& lines)
         lines.push_back("the chunks cannot be opened");
         return false;
     }
-    ProgressBarSink silent(nullptr);
+    NoProgress silent;
     bool ok = true;
     int64_t unpacked = 0;
     const int32_t count = package->ChunkCount();

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "install/ProgressBar.h"
-
 #include <cstdint>
 
 namespace package {
 
-// Where the decoder and the unpacker report their progress units; the install job decides where
-// they go (the window's bar, a counter shared by worker threads, nothing).
+// Where the decoder and the unpacker report their progress units; the caller decides where they
+// go (the window's bar, a counter shared by worker threads, a terminal, nothing).
 class ProgressSink {
 public:
     virtual void Advance(int32_t units) = 0;
@@ -16,18 +14,10 @@ protected:
     ~ProgressSink() = default;
 };
 
-// Passes the units on to a ProgressBar; a null bar takes them silently.
-class ProgressBarSink final : public ProgressSink {
+// Takes the units and drops them: for tools and checks that show no progress.
+class NoProgress final : public ProgressSink {
 public:
-    explicit ProgressBarSink(ProgressBar* bar) : m_bar(bar) {}
-    void Advance(int32_t units) override
-    {
-        if (m_bar)
-            m_bar->AdvanceProgress(units);
-    }
-
-private:
-    ProgressBar* m_bar;
+    void Advance(int32_t) override {}
 };
 
 } // namespace package

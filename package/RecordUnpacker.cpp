@@ -2,7 +2,6 @@
 
 #include "common/FileSystem.h"
 #include "common/TextEncoding.h"
-#include "install/ProgressBar.h"
 #include "package/PackageTexts.h"
 #include "package/RecordName.h"
 
@@ -242,9 +241,3 @@ int UnpackStream(const uint8_t* stream, size_t length, const char* basePath, boo
 }
 
 } // namespace package
-
-int UnpackRecords(const uint8_t* stream, size_t length, const char* basePath, bool mainPoint)
-{
-    package::ProgressBarSink sink(g_progressBar);
-    return package::UnpackStream(stream, length, basePath, mainPoint, sink);
-}

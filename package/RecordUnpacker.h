@@ -16,14 +16,6 @@ using package::RecordType;
 constexpr int kUnpackOk = 0;
 constexpr int kUnpackFailed = 1;
 
-// Walks one decoded chunk of `length` bytes and creates its folders and files below `basePath`
-// (the product folder, ending in a backslash), creating every missing folder of the base path
-// first, with progress to `g_progressBar`. A secondary point (`mainPoint` false) leaves the
-// server's files out. Returns kUnpackOk when the end of the stream is reached, kUnpackFailed when
-// a folder or file cannot be created or written in full, when a record would land outside the
-// product folder, when a path does not fit 1023 bytes, or when the stream is damaged.
-int UnpackRecords(const uint8_t* stream, size_t length, const char* basePath, bool mainPoint);
-
 namespace package {
 
 // Why a chunk could not be unpacked: the path, what was being done to it, and the platform's
@@ -91,7 +83,13 @@ private:
     uint32_t m_crc = 0;
 };
 
-// The whole stream in memory, progress to `progress`; what failed (if anything) in `failure`.
+// Walks one decoded chunk of `length` bytes held in memory and creates its folders and files below
+// `basePath` (the product folder, ending in a backslash), creating every missing folder of the
+// base path first, with progress to `progress`. A secondary point (`mainPoint` false) leaves the
+// server's files out. Returns kUnpackOk when the end of the stream is reached, kUnpackFailed when
+// a folder or file cannot be created or written in full, when a record would land outside the
+// product folder, when a path does not fit 1023 bytes, or when the stream is damaged; what failed
+// in `failure`.
 int UnpackStream(const uint8_t* stream, size_t length, const char* basePath, bool mainPoint, ProgressSink& progress,
                  UnpackFailure* failure = nullptr, WriteListener* listener = nullptr);
 

@@ -127,7 +127,7 @@ bool RunUninstallerModes(int& exitCode, const UninstallerWindow& window)
     // The removal's notes go to the log; nothing shows progress.
     Win32InstallPlatform real;
     LoggingInstallPlatform platform(real, log, LoggingInstallPlatform::Mode::Silent);
-    package::ProgressBarSink progress(nullptr);
+    package::NoProgress progress;
     const UninstallResult result = RunUninstall(target, platform, progress);
     exitCode = UninstallExitCode(result.outcome);
     log.Line(std::string("result: ") + OutcomeName(result.outcome) + ", exit code " + std::to_string(exitCode));

@@ -1,6 +1,7 @@
 // Stored chunks from untrusted bytes: decoding fails or succeeds, never crashes or over-reads. The
 // stated unpacked and dictionary sizes are bounded here so that the fuzzer's memory stays small;
 // the decoder's own limits are tested elsewhere.
+#include "install/ProgressBarAdapters.h"
 #include "package/ChunkDecompressor.h"
 
 #include <cstring>

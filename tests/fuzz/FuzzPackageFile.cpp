@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fclose(file);
 
     if (std::unique_ptr<package::PackageFile> package = package::PackageFile::Open(g_ansi.c_str())) {
-        package::ProgressBarSink silent(nullptr);
+        package::NoProgress silent;
         for (int32_t i = 0; i < package->ChunkCount(); ++i) {
             const std::unique_ptr<PayloadChunk> chunk = package->ReadChunk(i);
             if (!chunk)

@@ -2,6 +2,7 @@
 // after every input: the walk never reads past the stream and never writes outside the product
 // folder.
 #include "common/FileSystem.h"
+#include "install/ProgressBarAdapters.h"
 #include "package/RecordUnpacker.h"
 
 #include <cstdio>

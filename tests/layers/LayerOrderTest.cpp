@@ -71,11 +71,6 @@ bool MayInclude(const Layer& from, const Layer& to)
 // Backward includes that the tree still holds, each to be mended and then struck from here (the
 // test fails on an entry that no longer occurs, so the list only shrinks).
 const std::set<std::pair<std::string, std::string>> kKnownBackward = {
-    // The package code reports progress through ProgressSink; these still reach the process-wide
-    // sink's header for the adapters that pass g_progressBar in.
-    { "package/ChunkDecompressor.cpp", "install/ProgressBar.h" },
-    { "package/ProgressSink.h", "install/ProgressBar.h" },
-    { "package/RecordUnpacker.cpp", "install/ProgressBar.h" },
     // The manager reaches the controls through CControlUI's virtual functions and inline
     // accessors only (it needs no symbol of the controls' library), but still by its header.
     { "ui/manager/CUIManagerInput.cpp", "ui/controls/CControlUI.h" },

@@ -1,5 +1,6 @@
 #include "package/ChunkDecompressor.h"
 
+#include "install/ProgressBarAdapters.h"
 #include "tests/util/PackageFiles.h"
 #include "tests/util/RecordingProgressBar.h"
 #include "tests/util/TreeFiles.h"

@@ -1,6 +1,7 @@
 #include "package/ChunkExtractor.h"
 
 #include "common/ByteOrder.h"
+#include "install/ProgressBarAdapters.h"
 #include "package/ChunkDecompressor.h"
 #include "package/PackageFile.h"
 #include "package/RecordUnpacker.h"

@@ -2,6 +2,8 @@
 // decoded ahead of their turn) and streamed (the install job's chunks).
 #include "package/ChunkDecompressor.h"
 
+#include "install/ProgressBarAdapters.h"
+#include "install/ProgressBarSink.h"
 #include "tests/util/PackageFiles.h"
 #include "tests/util/RecordingProgressBar.h"
 #include "tests/util/TreeFiles.h"
@@ -71,7 +73,7 @@ Decoded DecodeBothWays(const Bytes& chunk, const Bytes& expected)
     Input input(chunk.data() + package::kChunkHeaderSize, chunk.size() - package::kChunkHeaderSize);
     Collect collect;
     RecordingProgressBar bar;
-    package::ProgressBarSink sink(&bar);
+    ProgressBarSink sink(&bar);
     result.streamed = package::DecodeChunk(header, input, nullptr, &collect, sink) == package::DecodeResult::Ok &&
                       collect.bytes == expected;
     result.progress = bar.Sum();

@@ -31,7 +31,7 @@ int main(int argc, char** argv)
 
     // The install job's own extraction: chunks decoded on worker threads, files written as they come.
     const std::string base = std::string(argv[1]) + "\\" + info.productName + "\\";
-    package::ProgressBarSink progress(nullptr);
+    package::NoProgress progress;
     const package::ExtractOutcome outcome = package::ExtractChunks(*package, base.c_str(), true, progress);
     if (outcome.code != package::kExtractOk) {
         std::printf("chunk %d cannot be %s %s\n", outcome.failedChunk,

@@ -1,6 +1,7 @@
 #include "package/RecordUnpacker.h"
 
 #include "common/NativeFiles.h"
+#include "install/ProgressBarAdapters.h"
 #include "tests/util/PackageFiles.h"
 #include "tests/util/RecordingProgressBar.h"
 #include "tests/util/ScratchFolder.h"

@@ -163,7 +163,7 @@ bool ListInstaller(const std::string& installerPath, std::FILE* out, std::string
         error = "the chunks of " + installerPath + " are damaged";
         return false;
     }
-    package::ProgressBarSink silent(nullptr);
+    package::NoProgress silent;
     for (int32_t i = 0; i < package->ChunkCount(); ++i) {
         const std::unique_ptr<PayloadChunk> chunk = package->ReadChunk(i);
         if (!chunk) {
