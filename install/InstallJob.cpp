@@ -24,8 +24,6 @@ constexpr int kServerRunning = 1;
 constexpr int kClientRunning = 2;
 constexpr size_t kModulesExamined = 256;
 constexpr size_t kRootBufferSize = 1024;
-// The progress run counts three units per unpacked byte in a signed 32-bit total.
-constexpr int32_t kMaxTotalUnpacked = INT32_MAX / 3;
 
 InstallOutcome EndWithMessage(PackageInfo& info, InstallPlatform& platform, const char* text, InstallOutcome outcome)
 {
@@ -241,7 +239,7 @@ InstallOutcome RunInstallJob(PackageInfo& info, InstallPlatform& platform)
     if (!VolumeRoot(info.installFolder, root) || !platform.FreeBytes(root.c_str(), freeBytes))
         freeBytes = 0;
     std::unique_ptr<package::PackageFile> package = platform.OpenPackage();
-    const int32_t totalUnpacked = package ? package->Locator().totalUnpacked : 0;
+    const int64_t totalUnpacked = package ? package->Locator().TotalUnpacked() : 0;
     const int32_t freeMegabytes = FreeMegabytes(freeBytes);
     const int32_t neededMegabytes = NeededMegabytes(totalUnpacked);
     if (freeMegabytes < neededMegabytes) {
@@ -256,7 +254,10 @@ InstallOutcome RunInstallJob(PackageInfo& info, InstallPlatform& platform)
     }
 
     const int32_t postInstallFlags = package ? package->Locator().postInstallFlags : 0;
-    if (!package || info.productName.empty() || totalUnpacked < 0 || totalUnpacked > kMaxTotalUnpacked ||
+    // A plain package's total must fit the Parts' signed 32-bit progress run; a large one's is
+    // scaled to fit (see ProgressBarSink).
+    const uint64_t maxTotal = package && package->Locator().Large() ? ::package::kMaxLargeUnpacked : ::package::kMaxPlainUnpacked;
+    if (!package || info.productName.empty() || totalUnpacked < 0 || uint64_t(totalUnpacked) > maxTotal ||
         !PayloadMatchesSums(platform, *package))
         return refuse(messages::kMsgDamaged, InstallOutcome::Damaged);
 

@@ -16,7 +16,7 @@ std::unique_ptr<package::PackageFile> LoggingInstallPlatform::OpenPackage()
     if (package) {
         const package::PackageLocator& locator = package->Locator();
         m_log.Line("package: " + std::to_string(package->ChunkCount()) + " chunks, " +
-                   std::to_string(locator.totalUnpacked) + " bytes unpacked, post-install flags " +
+                   std::to_string(locator.TotalUnpacked()) + " bytes unpacked, post-install flags " +
                    std::to_string(locator.postInstallFlags));
     } else {
         m_log.Line("package: the chunks cannot be loaded");

@@ -66,10 +66,13 @@ public:
 
         int64_t reported = 0;
         auto forward = [&] {
+            // Reports are 32-bit: a long wait on a fast machine could gather more than one holds.
             const int64_t now = m_units.Total();
-            if (now > reported)
-                progress.Advance(static_cast<int32_t>(now - reported));
-            reported = std::max(reported, now);
+            while (now > reported) {
+                const int64_t step = std::min<int64_t>(now - reported, INT32_MAX);
+                progress.Advance(static_cast<int32_t>(step));
+                reported += step;
+            }
         };
         {
             std::unique_lock<std::mutex> lock(m_mutex);

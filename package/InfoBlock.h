@@ -36,6 +36,10 @@ struct InfoBlock {
     // Everything depth fills `trailing`; what it holds never fails the parse.
     static bool Parse(const uint8_t* data, size_t length, InfoParseDepth depth, InfoBlock& out);
 
+    // The offsets as a package of the given form means them (see kFlagLargePackage).
+    int64_t FirstChunkOffset(bool large) const { return StoredValue(firstChunkOffset, large); }
+    int64_t BackgroundOffset(bool large) const { return StoredValue(backgroundOffset, large); }
+
     // The block as the writer stores it, `trailing` included. A text longer than 65535 bytes cannot
     // be stored: the caller checks that, and the size of the result against kInfoBlockReadSize.
     std::vector<uint8_t> Serialize() const;

@@ -20,10 +20,6 @@ namespace package {
 
 namespace {
 
-// The installer's progress run counts three units per unpacked byte in a signed 32-bit total: it
-// refuses a package whose total does not fit.
-constexpr int32_t kMaxTotalUnpacked = INT32_MAX / 3;
-
 // What the file is read in.
 constexpr size_t kScanStep = 0x100000;
 
@@ -68,10 +64,10 @@ InstallerVerdict Refused(InstallerVerdict& verdict, const std::string& line)
 uint32_t ReadLE32(const uint8_t* p) { return bytes::ReadLE32(p); }
 
 // True when the installer would read the background: the same test as its reader's.
-bool BackgroundInFile(const InfoBlock& block, int64_t fileSize)
+bool BackgroundInFile(const PackageFile::Head& head)
 {
-    return block.backgroundOffset >= 0 && block.backgroundOffset <= fileSize &&
-           block.backgroundSize <= fileSize - block.backgroundOffset;
+    const int64_t offset = head.block.BackgroundOffset(head.locator.Large());
+    return offset >= 0 && offset <= head.fileSize && head.block.backgroundSize <= head.fileSize - offset;
 }
 
 // Bytes the info block's fields take, up to where an extension would start.
@@ -128,9 +124,9 @@ InstallerVerdict WithoutSums(InstallerVerdict& verdict, const PackageFile::Head&
     for (int32_t i = 0; i < package.ChunkCount(); ++i)
         verdict.lines.push_back(ChunkLine(i, package.ChunkCount(), package.ChunkSize(i), "not checked"));
     const InfoBlock& block = head.block;
-    if (block.backgroundSize > 0 && !BackgroundInFile(block, head.fileSize)) {
+    if (block.backgroundSize > 0 && !BackgroundInFile(head)) {
         verdict.lines.push_back("background: " + std::to_string(block.backgroundSize) + " bytes at " +
-                                std::to_string(block.backgroundOffset) +
+                                std::to_string(block.BackgroundOffset(head.locator.Large())) +
                                 " lie outside the file: the installer shows none");
     }
     verdict.summary = "no integrity sums (a package of another writer, or of an older one): nothing to compare";
@@ -200,11 +196,12 @@ InstallerVerdict WithSums(InstallerVerdict& verdict, const char* ansiPath, const
     const InfoBlock& block = head.block;
     const int64_t fileSize = head.fileSize;
     const bool wholeFile = record.version >= kIntegrityVersion;
+    const int64_t backgroundOffset = block.BackgroundOffset(head.locator.Large());
 
     std::vector<SummedRange> ranges;
-    const bool background = block.backgroundSize > 0 && BackgroundInFile(block, fileSize);
+    const bool background = block.backgroundSize > 0 && BackgroundInFile(head);
     if (background)
-        ranges.push_back({ block.backgroundOffset, block.backgroundSize });
+        ranges.push_back({ backgroundOffset, block.backgroundSize });
     const size_t firstChunk = ranges.size();
     uint64_t end = 0;
     for (int32_t i = 0; i < package.ChunkCount(); ++i) {
@@ -212,9 +209,9 @@ InstallerVerdict WithSums(InstallerVerdict& verdict, const char* ansiPath, const
         end = std::max<uint64_t>(end, uint64_t(package.ChunkOffset(i) + package.ChunkSize(i)));
     }
     if (background)
-        end = std::max<uint64_t>(end, uint64_t(block.backgroundOffset) + uint64_t(block.backgroundSize));
+        end = std::max<uint64_t>(end, uint64_t(backgroundOffset) + uint64_t(block.backgroundSize));
 
-    const uint64_t sumsOffset = uint64_t(head.locator.infoOffset) + FieldsSize(block);
+    const uint64_t sumsOffset = uint64_t(head.locator.InfoOffset()) + FieldsSize(block);
     const uint64_t packageEnd = sumsOffset + IntegrityRecord::SerializedSize(record.chunkCrcs.size()) + kTrailerSize;
     SigningFields fields;
     if (wholeFile) {
@@ -237,7 +234,7 @@ InstallerVerdict WithSums(InstallerVerdict& verdict, const char* ansiPath, const
 
     if (block.backgroundSize > 0 && !background) {
         Fault(verdict, "background: " + std::to_string(block.backgroundSize) + " bytes at " +
-                           std::to_string(block.backgroundOffset) + " lie outside the file");
+                           std::to_string(backgroundOffset) + " lie outside the file");
     } else if ((background ? ranges[0].crc : 0) != record.backgroundCrc) {
         Fault(verdict, "background: CRC-32 mismatch");
     }
@@ -279,10 +276,13 @@ InstallerVerdict CheckInstaller(const char* ansiPath)
     const std::unique_ptr<PackageFile> package = PackageFile::Open(ansiPath);
     if (!package)
         return Refused(verdict, "the chunk table does not fit the file");
-    const int32_t total = head.locator.totalUnpacked;
-    if (total < 0 || total > kMaxTotalUnpacked) {
+    // A plain package's installer counts three progress units per unpacked byte in a signed 32-bit
+    // total; a large one's counts in 64 bits.
+    const int64_t total = head.locator.TotalUnpacked();
+    const uint64_t maxTotal = head.locator.Large() ? kMaxLargeUnpacked : kMaxPlainUnpacked;
+    if (total < 0 || uint64_t(total) > maxTotal) {
         return Refused(verdict, "the locator's unpacked total " + std::to_string(total) + " is outside 0 to " +
-                                    std::to_string(kMaxTotalUnpacked));
+                                    std::to_string(maxTotal));
     }
 
     IntegrityRecord record;
@@ -334,8 +334,8 @@ bool VerifyInstallerFile(const char* ansiPath, std::vector<std::string>& lines)
         ok = ok && decodes;
     }
     // The total only sizes the progress run; a wrong one is worth a note, not a refusal.
-    if (ok && unpacked != package->Locator().totalUnpacked) {
-        lines.push_back("note: the locator's unpacked total " + std::to_string(package->Locator().totalUnpacked) +
+    if (ok && unpacked != package->Locator().TotalUnpacked()) {
+        lines.push_back("note: the locator's unpacked total " + std::to_string(package->Locator().TotalUnpacked()) +
                         " differs from the chunks' " + std::to_string(unpacked));
     }
     return ok;

@@ -1,5 +1,6 @@
 #include "PackageFile.h"
 
+#include "common/FileOffset.h"
 #include "common/FileSystem.h"
 #include "package/PackageLayout.h"
 
@@ -29,7 +30,7 @@ size_t ReadFully(std::FILE* file, uint8_t* buffer, size_t count)
 bool ReadAt(std::FILE* file, int64_t offset, uint8_t* buffer, size_t count, size_t& got)
 {
     got = 0;
-    if (offset < 0 || offset > 0x7FFFFFFF || std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0)
+    if (offset < 0 || uint64_t(offset) > kMaxLargeOffset || !files::SeekTo(file, offset))
         return false;
     got = ReadFully(file, buffer, count);
     return true;
@@ -42,9 +43,7 @@ namespace {
 // The file's size, the locator and the info block to `depth`.
 bool ReadHeadFrom(std::FILE* file, InfoParseDepth depth, PackageFile::Head& head)
 {
-    if (std::fseek(file, 0, SEEK_END) != 0)
-        return false;
-    head.fileSize = std::ftell(file);
+    head.fileSize = files::SizeOf(file);
     if (head.fileSize <= 0)
         return false;
     uint8_t locatorBytes[kLocatorSize] = {};
@@ -52,7 +51,7 @@ bool ReadHeadFrom(std::FILE* file, InfoParseDepth depth, PackageFile::Head& head
     if (!ReadAt(file, kLocatorOffset, locatorBytes, sizeof locatorBytes, got) || got != sizeof locatorBytes)
         return false;
     head.locator = PackageLocator::Parse(locatorBytes);
-    const int32_t infoOffset = head.locator.infoOffset;
+    const int64_t infoOffset = head.locator.InfoOffset();
     if (infoOffset < 0 || infoOffset > head.fileSize)
         return false;
     uint8_t infoBytes[kInfoBlockReadSize] = {};
@@ -71,10 +70,10 @@ bool PackageFile::ReadHead(const char* ansiPath, InfoParseDepth depth, Head& hea
 std::unique_ptr<uint8_t[]> PackageFile::ReadBytes(const char* ansiPath, int64_t offset, int32_t count)
 {
     files::ScopedFile file = files::OpenAnsi(ansiPath, "rb");
-    if (!file || count < 0 || std::fseek(file.get(), 0, SEEK_END) != 0)
+    if (!file || count < 0)
         return nullptr;
-    const int64_t fileSize = std::ftell(file.get());
-    if (offset < 0 || offset > fileSize || count > fileSize - offset)
+    const int64_t fileSize = files::SizeOf(file.get());
+    if (fileSize < 0 || offset < 0 || offset > fileSize || count > fileSize - offset)
         return nullptr;
     std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[static_cast<size_t>(count)]);
     size_t got = 0;
@@ -91,7 +90,8 @@ std::unique_ptr<PackageFile> PackageFile::Open(const char* ansiPath)
     if (!file || !ReadHeadFrom(file.get(), InfoParseDepth::ChunkTable, head))
         return nullptr;
     const InfoBlock& block = head.block;
-    if (block.chunkSizes.empty() || block.firstChunkOffset <= 0 || block.firstChunkOffset >= head.fileSize)
+    const int64_t firstChunkOffset = block.FirstChunkOffset(head.locator.Large());
+    if (block.chunkSizes.empty() || firstChunkOffset <= 0 || firstChunkOffset >= head.fileSize)
         return nullptr;
     std::unique_ptr<PackageFile> package(new (std::nothrow) PackageFile);
     if (!package)
@@ -99,7 +99,7 @@ std::unique_ptr<PackageFile> PackageFile::Open(const char* ansiPath)
     package->m_path = ansiPath;
     package->m_locator = head.locator;
     // The chunks lie back to back; every one holds at least its header and ends inside the file.
-    int64_t offset = block.firstChunkOffset;
+    int64_t offset = firstChunkOffset;
     for (int32_t size : block.chunkSizes) {
         if (size < kChunkHeaderSize || size > head.fileSize - offset)
             return nullptr;

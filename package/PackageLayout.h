@@ -4,7 +4,8 @@
 //   [executable, with the 9-byte locator at offset 80] [background BMP] [chunk 0] ... [chunk N-1]
 //   [info block] [copy of the locator] [two zero bytes] [signature, if signed]
 //
-// All integers are big-endian and all offsets absolute, signed 32-bit file offsets.
+// All integers are big-endian and all offsets absolute, signed 32-bit file offsets; a large
+// package (kFlagLargePackage) reads its offsets and its unpacked total as unsigned.
 
 #include <cstddef>
 #include <cstdint>
@@ -54,5 +55,33 @@ constexpr int32_t kFlagStartServer = 2;
 // damaged byte can make a package with sums look like one without them. Installers that predate
 // it ignore the bit.
 constexpr int32_t kFlagIntegritySums = 8;
+
+// Post-install flags bit by which our writer says that the package is large: the locator's info
+// offset and unpacked total, and the info block's first-chunk and background offsets, are
+// unsigned 32-bit values, so a product of up to 4 GiB fits in an installer of up to 4 GiB. The
+// Parts read them as signed: to an installer that predates the bit, an info offset of 2 GiB or
+// more means no package, and a total of 682 MiB or more overflows its progress run. Our writer
+// therefore sets it only for a stub that carries kStubLargePackages, and only for a product that
+// needs it, so that every other package stays as it was.
+constexpr int32_t kFlagLargePackage = 16;
+
+// Found by the writer in a stub's bytes: the stub reads large packages. It is part of the locator's
+// reader, so every program that opens packages carries it.
+extern const char kStubLargePackages[];
+constexpr size_t kStubLargePackagesSize = 32;
+
+// The largest unpacked total and file offset of each form.
+constexpr uint64_t kMaxPlainOffset = 0x7FFFFFFF;
+constexpr uint64_t kMaxLargeOffset = 0xFFFFFFFF;
+// A plain package's progress run counts three units per unpacked byte in a signed 32-bit total.
+constexpr uint64_t kMaxPlainUnpacked = kMaxPlainOffset / 3;
+constexpr uint64_t kMaxLargeUnpacked = kMaxLargeOffset;
+
+// A stored 32-bit offset or size as the package means it: signed in a plain package (a negative
+// value is outside every file), unsigned in a large one.
+constexpr int64_t StoredValue(int32_t stored, bool large)
+{
+    return large ? int64_t(uint32_t(stored)) : int64_t(stored);
+}
 
 } // namespace package

@@ -4,6 +4,9 @@
 
 namespace package {
 
+// Kept in the program even though nothing reads it: the writer looks for it in the stub.
+__attribute__((used)) const char kStubLargePackages[kStubLargePackagesSize] = "PosInstaller package: 4 GiB";
+
 PackageLocator PackageLocator::Parse(const uint8_t (&bytes)[kLocatorSize])
 {
     PackageLocator locator;

@@ -31,7 +31,7 @@ void ReadPackageInfo(PackageInfo& info, const char* executablePath)
     // An empty or damaged background leaves the skin's own picture in place.
     if (block.backgroundSize > 0) {
         std::unique_ptr<uint8_t[]> background =
-            PackageFile::ReadBytes(executablePath, block.backgroundOffset, block.backgroundSize);
+            PackageFile::ReadBytes(executablePath, block.BackgroundOffset(head.locator.Large()), block.backgroundSize);
         if (background) {
             info.background = std::move(background);
             info.backgroundSize = block.backgroundSize;

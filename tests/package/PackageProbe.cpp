@@ -24,7 +24,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const package::PackageLocator& locator = package->Locator();
-    std::printf("chunks %d total %d flags %d\n", package->ChunkCount(), locator.totalUnpacked,
+    std::printf("chunks %d total %lld flags %d\n", package->ChunkCount(), (long long)locator.TotalUnpacked(),
                 locator.postInstallFlags);
     if (argc < 2)
         return 0;

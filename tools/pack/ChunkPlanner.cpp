@@ -1,5 +1,6 @@
 #include "ChunkPlanner.h"
 
+#include "common/FileOffset.h"
 #include "common/NativeFiles.h"
 #include "package/RecordFormat.h"
 #include "tools/pack/RecordStreamBuilder.h"
@@ -86,7 +87,7 @@ bool SampleRatio(const SourceEntry& file, double& ratio)
         const uint64_t length = whole ? size : kSampleSize;
         const uint64_t offset = whole ? 0 : (size - kSampleSize) * uint64_t(i) / (kSamplesPerFile - 1);
         std::vector<uint8_t> sample(static_cast<size_t>(length));
-        if (std::fseek(in.get(), static_cast<long>(offset), SEEK_SET) != 0 ||
+        if (!files::SeekTo(in.get(), int64_t(offset)) ||
             std::fread(sample.data(), 1, sample.size(), in.get()) != sample.size())
             return false;
         ratioSum += DeflateRatio(sample);

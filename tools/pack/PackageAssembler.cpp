@@ -1,5 +1,6 @@
 #include "PackageAssembler.h"
 
+#include "common/FileOffset.h"
 #include "package/PackageLocator.h"
 
 #include <algorithm>
@@ -12,8 +13,11 @@ namespace {
 constexpr int64_t kSpare1 = static_cast<int64_t>(0x8000000000000000ull);
 constexpr int64_t kSpare2 = 0x7FFFFFFFFFFFFFFFll;
 
-// Offsets are signed 32-bit: the whole file must stay below 2 GiB.
-constexpr uint64_t kFileLimit = 0x7FFFFFFF;
+const char* TooLarge(uint64_t limit)
+{
+    return limit > package::kMaxPlainOffset ? "the installer would be 4 GiB or larger"
+                                            : "the installer would be 2 GiB or larger";
+}
 
 bool WriteAll(std::FILE* out, const uint8_t* data, size_t size)
 {
@@ -29,6 +33,12 @@ bool PackageFileWriter::Fail(const std::string& message, std::string& error)
     error = message;
     m_out = nullptr;
     return false;
+}
+
+uint64_t PackageFileWriter::FileLimit() const
+{
+    // Offsets are signed 32-bit in the plain form, unsigned in the large one.
+    return m_large == LargeForm::Never ? package::kMaxPlainOffset : package::kMaxLargeOffset;
 }
 
 bool PackageFileWriter::Begin(std::FILE* out, const PackageParts& parts, size_t chunkCount, std::string& error)
@@ -59,6 +69,7 @@ bool PackageFileWriter::Begin(std::FILE* out, const PackageParts& parts, size_t 
     m_integrityVersion = parts.integrityVersion;
     m_totalUnpacked = parts.totalUnpacked;
     m_postInstallFlags = parts.postInstallFlags;
+    m_large = parts.large;
     m_chunkCrcs.clear();
     m_backgroundCrc = package::Crc32(parts.background.data(), parts.background.size());
 
@@ -84,8 +95,8 @@ bool PackageFileWriter::Begin(std::FILE* out, const PackageParts& parts, size_t 
                         " the installer reads: use fewer chunks or shorter texts",
                     error);
     }
-    if (m_offset + infoSize + package::kLocatorSize + 2 > kFileLimit)
-        return Fail("the installer would be 2 GiB or larger", error);
+    if (m_offset + infoSize + package::kLocatorSize + 2 > FileLimit())
+        return Fail(TooLarge(FileLimit()), error);
 
     // The stub goes out with an empty locator; Finish fills it in.
     std::vector<uint8_t> stub = parts.stub;
@@ -114,8 +125,8 @@ bool PackageFileWriter::AddChunk(const uint8_t* chunk, size_t size, std::string&
     if (!m_out || m_block.chunkSizes.size() >= m_chunkCount)
         return Fail("more chunks than announced", error);
     m_offset += size;
-    if (m_offset > kFileLimit)
-        return Fail("the installer would be 2 GiB or larger", error);
+    if (m_offset > FileLimit())
+        return Fail(TooLarge(FileLimit()), error);
     if (!WriteAll(m_out, chunk, size))
         return Fail(kWriteFailed, error);
     m_block.chunkSizes.push_back(static_cast<int32_t>(size));
@@ -130,10 +141,24 @@ bool PackageFileWriter::Finish(std::string& error)
         return Fail("fewer chunks than announced", error);
     const bool wholeFileSums = m_integritySums && m_integrityVersion >= package::kIntegrityVersion;
     const uint64_t infoOffset = m_offset;
+    // The info block's end is known once the chunks are written: the form is chosen here, and
+    // only the locator (written last, at offset 80) says which it is.
+    const uint64_t packageEnd = infoOffset + package::kInfoBlockReadSize + package::kLocatorSize + 2;
+    const bool large = m_large == LargeForm::Always ||
+                       (m_large == LargeForm::WhenNeeded &&
+                        (m_totalUnpacked > package::kMaxPlainUnpacked || packageEnd > package::kMaxPlainOffset));
+    // The plain form's limit is the tree writer's to enforce (it refuses such a tree before
+    // compressing); what is given here is written, so that tests can make packages outside it.
+    if (m_totalUnpacked > package::kMaxLargeUnpacked) {
+        return Fail("the product's " + std::to_string(m_totalUnpacked) + " bytes of records are more than an installer "
+                        "holds (" + std::to_string(package::kMaxLargeUnpacked) + ")",
+                    error);
+    }
     package::PackageLocator locator;
-    locator.infoOffset = static_cast<int32_t>(infoOffset);
-    locator.totalUnpacked = m_totalUnpacked;
-    locator.postInstallFlags = m_postInstallFlags | (wholeFileSums ? package::kFlagIntegritySums : 0);
+    locator.infoOffset = static_cast<int32_t>(static_cast<uint32_t>(infoOffset));
+    locator.totalUnpacked = static_cast<int32_t>(static_cast<uint32_t>(m_totalUnpacked));
+    locator.postInstallFlags = m_postInstallFlags | (wholeFileSums ? package::kFlagIntegritySums : 0) |
+                               (large ? package::kFlagLargePackage : 0);
     uint8_t locatorBytes[package::kLocatorSize];
     locator.Serialize(locatorBytes);
 
@@ -152,14 +177,14 @@ bool PackageFileWriter::Finish(std::string& error)
         const std::vector<uint8_t> extension = sums.Serialize();
         info.insert(info.end(), extension.begin(), extension.end());
     }
-    if (infoOffset + info.size() + package::kLocatorSize + 2 > kFileLimit)
-        return Fail("the installer would be 2 GiB or larger", error);
+    if (infoOffset + info.size() + package::kLocatorSize + 2 > (large ? package::kMaxLargeOffset : package::kMaxPlainOffset))
+        return Fail(TooLarge(large ? package::kMaxLargeOffset : package::kMaxPlainOffset), error);
 
     static const uint8_t kTrailingZeros[2] = { 0, 0 };
     const bool ok = WriteAll(m_out, info.data(), info.size()) && WriteAll(m_out, locatorBytes, sizeof locatorBytes) &&
                     WriteAll(m_out, kTrailingZeros, sizeof kTrailingZeros) &&
-                    std::fseek(m_out, static_cast<long>(package::kLocatorOffset), SEEK_SET) == 0 &&
-                    WriteAll(m_out, locatorBytes, sizeof locatorBytes) && std::fseek(m_out, 0, SEEK_END) == 0 &&
+                    files::SeekTo(m_out, package::kLocatorOffset) &&
+                    WriteAll(m_out, locatorBytes, sizeof locatorBytes) && files::SeekTo(m_out, 0, SEEK_END) &&
                     std::fflush(m_out) == 0;
     m_out = nullptr;
     if (!ok)

@@ -13,14 +13,20 @@
 
 namespace pack {
 
+enum class LargeForm { Never, WhenNeeded, Always };
+
 // Everything an installer file is made of, texts already in GBK.
 struct PackageParts {
     std::vector<uint8_t> stub;       // the installer executable; at least 89 bytes
     std::vector<uint8_t> background; // a BMP file image, or empty
     std::vector<std::vector<uint8_t>> chunks; // stored chunks, in order
     std::string texts[package::kInfoTextCount]; // in the info block's order
-    int32_t totalUnpacked = 0;
+    uint64_t totalUnpacked = 0;
     int32_t postInstallFlags = 0;
+    // Whether the package may take the large form (see package::kFlagLargePackage): never for a
+    // stub that does not read it; when needed (a product of 682 MiB or more, an installer of 2 GiB
+    // or more) for one that does; always only in tests of the form.
+    LargeForm large = LargeForm::Never;
     // Record the integrity sums after the info block's fields (and mark them in the locator), so
     // that the installer can refuse a damaged download before it writes anything. Off only for
     // tests that need a package as older writers made it.
@@ -42,8 +48,9 @@ constexpr size_t kMinStubSize = package::kLocatorOffset + package::kLocatorSize;
 // and its signature (which could not cover the package) void, and signing the installer fills
 // both in afresh. Everything
 // that does not fit the format (info block and its sums over 1024 bytes, too many chunks, a text
-// over 65535 bytes) is refused by Begin, before any chunk is made; a file of 2 GiB or more by
-// AddChunk or Finish. The file must be seekable.
+// over 65535 bytes) is refused by Begin, before any chunk is made; a file of 2 GiB or more (4 GiB
+// or more when the large form may be used) by AddChunk or Finish, and a total of 4 GiB or more by
+// Finish. The file must be seekable.
 class PackageFileWriter {
 public:
     // `parts.chunks` is ignored: the chunks follow through AddChunk, `chunkCount` of them.
@@ -53,6 +60,8 @@ public:
 
 private:
     bool Fail(const std::string& message, std::string& error);
+    // The largest file offset the package may reach.
+    uint64_t FileLimit() const;
 
     std::FILE* m_out = nullptr;
     size_t m_chunkCount = 0;
@@ -60,8 +69,9 @@ private:
     uint16_t m_integrityVersion = package::kIntegrityVersion;
     package::SigningFields m_signingFields;
     package::FileSum m_fileSum { package::SigningFields {} };
-    int32_t m_totalUnpacked = 0;
+    uint64_t m_totalUnpacked = 0;
     int32_t m_postInstallFlags = 0;
+    LargeForm m_large = LargeForm::Never;
     uint64_t m_offset = 0;
     package::InfoBlock m_block;
     std::vector<uint32_t> m_chunkCrcs;

@@ -1,10 +1,11 @@
 #include "PackageListing.h"
 
 #include "common/ByteOrder.h"
+#include "common/FileOffset.h"
 #include "common/FileSystem.h"
 #include "common/NativeFiles.h"
 #include "common/TextEncoding.h"
-#include "install/ProgressBar.h"
+#include "install/ProgressBarSink.h"
 #include "package/ChunkDecompressor.h"
 #include "package/ChunkExtractor.h"
 #include "package/PackageFile.h"
@@ -37,10 +38,10 @@ std::string Shown(const std::string& gbk)
     return escaped;
 }
 
-bool ReadAt(std::FILE* file, long offset, uint8_t* buffer, size_t count, size_t& got)
+bool ReadAt(std::FILE* file, int64_t offset, uint8_t* buffer, size_t count, size_t& got)
 {
     got = 0;
-    if (std::fseek(file, offset, SEEK_SET) != 0)
+    if (!files::SeekTo(file, offset))
         return false;
     got = std::fread(buffer, 1, count, file);
     return true;
@@ -82,16 +83,6 @@ bool ListRecords(const uint8_t* stream, size_t length, std::FILE* out)
     return state == package::WalkState::Ended;
 }
 
-// Progress of an extraction on the terminal.
-class TerminalSink final : public package::ProgressSink {
-public:
-    explicit TerminalSink(TerminalProgressBar& bar) : m_bar(bar) {}
-    void Advance(int32_t units) override { m_bar.AdvanceProgress(units); }
-
-private:
-    TerminalProgressBar& m_bar;
-};
-
 // One chunk's sizes and kind: its LZMA settings, or "stored".
 void PrintChunkLine(std::FILE* out, int32_t index, const PayloadChunk& chunk)
 {
@@ -127,9 +118,10 @@ bool ListInstaller(const std::string& installerPath, std::FILE* out, std::string
     // A chunk table that leaves no room for the texts (254 chunks) is still a package the installer
     // can unpack: its texts are then shown as missing.
     bool textsRead = false;
-    if (locator.infoOffset >= 0 && ReadAt(file.get(), locator.infoOffset, infoBytes.data(), infoBytes.size(), got))
+    const int64_t infoOffset = locator.InfoOffset();
+    if (infoOffset >= 0 && ReadAt(file.get(), infoOffset, infoBytes.data(), infoBytes.size(), got))
         textsRead = package::InfoBlock::Parse(infoBytes.data(), got, package::InfoParseDepth::Everything, block);
-    if (!textsRead && (locator.infoOffset < 0 ||
+    if (!textsRead && (infoOffset < 0 ||
                        !package::InfoBlock::Parse(infoBytes.data(), got, package::InfoParseDepth::ChunkTable, block))) {
         error = installerPath + " holds no package, or its info block is damaged";
         return false;
@@ -147,13 +139,17 @@ bool ListInstaller(const std::string& installerPath, std::FILE* out, std::string
     for (const auto& t : texts)
         std::fprintf(out, "%-16s %s\n", t.label, textsRead ? Shown(block.Text(t.text)).c_str() : "(cannot be read)");
     const int flags = locator.postInstallFlags;
-    std::fprintf(out, "%-16s %d%s%s%s\n", "post-install", flags,
+    std::fprintf(out, "%-16s %d%s%s%s%s\n", "post-install", flags,
                  (flags & package::kFlagServerDesktopShortcut) ? " (server desktop shortcut)" : "",
                  (flags & package::kFlagStartServer) ? " (start server)" : "",
-                 (flags & package::kFlagIntegritySums) ? " (integrity sums)" : "");
-    std::fprintf(out, "%-16s %d bytes\n", "unpacked", locator.totalUnpacked);
-    std::fprintf(out, "%-16s %d bytes at %d\n", "background", block.backgroundSize, block.backgroundOffset);
-    std::fprintf(out, "%-16s %zu, from offset %d\n", "chunks", block.chunkSizes.size(), block.firstChunkOffset);
+                 (flags & package::kFlagIntegritySums) ? " (integrity sums)" : "",
+                 locator.Large() ? " (large package)" : "");
+    const bool large = locator.Large();
+    std::fprintf(out, "%-16s %lld bytes\n", "unpacked", (long long)locator.TotalUnpacked());
+    std::fprintf(out, "%-16s %d bytes at %lld\n", "background", block.backgroundSize,
+                 (long long)block.BackgroundOffset(large));
+    std::fprintf(out, "%-16s %zu, from offset %lld\n", "chunks", block.chunkSizes.size(),
+                 (long long)block.FirstChunkOffset(large));
 
     std::string ansiPath;
     std::unique_ptr<package::PackageFile> package;
@@ -205,9 +201,9 @@ bool ExtractInstaller(const std::string& installerPath, const std::string& folde
 
     TerminalProgress terminal("unpacking", showProgress);
     TerminalProgressBar bar(terminal);
-    // The check keeps the total inside the progress run's range.
-    bar.BeginProgress(package->Locator().totalUnpacked * 3);
-    TerminalSink sink(bar);
+    // A large package's run is scaled to the bar's 32 bits.
+    ProgressBarSink sink(&bar);
+    sink.Begin(3 * uint64_t(package->Locator().TotalUnpacked()));
     const package::ExtractOutcome outcome = package::ExtractChunks(*package, ansiFolder.c_str(), true, sink);
     if (outcome.code == package::kExtractDecodeFailed) {
         error = "chunk " + std::to_string(outcome.failedChunk) + " cannot be decoded";

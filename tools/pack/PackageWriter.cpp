@@ -1,5 +1,6 @@
 #include "PackageWriter.h"
 
+#include "common/FileOffset.h"
 #include "common/FileSystem.h"
 #include "common/NativeFiles.h"
 #include "common/Processors.h"
@@ -81,7 +82,7 @@ bool AppendFileData(const SourceEntry& entry, RecordStreamBuilder& stream, std::
         error = "cannot open " + entry.nativePath;
         return false;
     }
-    if (entry.isPart && std::fseek(file.get(), static_cast<long>(entry.partOffset), SEEK_SET) != 0) {
+    if (entry.isPart && !files::SeekTo(file.get(), int64_t(entry.partOffset))) {
         error = "cannot read " + entry.nativePath;
         return false;
     }
@@ -327,13 +328,17 @@ bool IsOutputOrItsTemporary(const std::string& nativePath, const std::filesystem
            name.compare(name.size() - suffixLength, suffixLength, kTemporarySuffix) == 0;
 }
 
-// True when the stub's record walker understands file parts (it carries the marker).
-bool StubReadsFileParts(const std::vector<uint8_t>& stub)
+bool StubCarries(const std::vector<uint8_t>& stub, const char* marker)
 {
-    const char* marker = package::kStubRecordFeatures;
     const size_t length = std::strlen(marker);
     return std::search(stub.begin(), stub.end(), marker, marker + length) != stub.end();
 }
+
+// True when the stub's record walker understands file parts (it carries the marker).
+bool StubReadsFileParts(const std::vector<uint8_t>& stub) { return StubCarries(stub, package::kStubRecordFeatures); }
+
+// True when the stub reads the large form of a package (see package::kFlagLargePackage).
+bool StubReadsLargePackages(const std::vector<uint8_t>& stub) { return StubCarries(stub, package::kStubLargePackages); }
 
 // Compresses the planned chunks on the pool and writes the installer as they come: each chunk goes
 // to the file as soon as those before it are there, so the chunks waiting in memory stay few and
@@ -426,8 +431,8 @@ bool SignAndCheck(const WriterOptions& options, const std::string& installer, Wr
         return false;
     }
     files::ScopedFile signedFile = files::OpenNative(installer, "rb");
-    if (signedFile && std::fseek(signedFile.get(), 0, SEEK_END) == 0)
-        report.outputSize = static_cast<uint64_t>(std::ftell(signedFile.get()));
+    if (signedFile && files::SizeOf(signedFile.get()) >= 0)
+        report.outputSize = static_cast<uint64_t>(files::TellOf(signedFile.get()));
     return true;
 }
 
@@ -494,9 +499,13 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
         (entry.isDirectory ? report.folders : report.files) += 1;
     }
     report.folders -= 1; // the product folder itself
-    if (treeBytes > kMaxTotalUnpacked) {
+    // A stub that predates the large form counts three progress units per byte in 32 bits.
+    const bool largeForm = StubReadsLargePackages(parts.stub);
+    const uint64_t maxTotal = largeForm ? package::kMaxLargeUnpacked : package::kMaxPlainUnpacked;
+    if (treeBytes > maxTotal) {
         error = "the product folder holds " + std::to_string(treeBytes) + " bytes of records; an installer holds at most " +
-                std::to_string(kMaxTotalUnpacked) + " (its progress counts three units per byte in 32 bits)";
+                std::to_string(maxTotal) +
+                (largeForm ? std::string(" (4 GiB)") : " with this stub (its progress counts three units per byte in 32 bits)");
         return false;
     }
 
@@ -540,14 +549,15 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
     uint64_t streamBytes = 0;
     for (const ChunkPlan& chunk : plans)
         streamBytes += chunk.streamSize;
-    if (streamBytes > kMaxTotalUnpacked) {
+    if (streamBytes > maxTotal) {
         error = "the product folder holds too many bytes for an installer";
         return false;
     }
 
     for (const ChunkPlan& chunk : plans)
         report.totalUnpacked += chunk.streamSize;
-    parts.totalUnpacked = static_cast<int32_t>(report.totalUnpacked);
+    parts.totalUnpacked = report.totalUnpacked;
+    parts.large = largeForm ? LargeForm::WhenNeeded : LargeForm::Never;
     // Every chunk repeats the folders it needs, and says so: our installers then unpack the chunks
     // in any order while they decode. Older installers ignore the bit.
     parts.postInstallFlags = options.postInstallFlags | package::kFlagIndependentChunks;
@@ -561,7 +571,7 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
         return false;
     }
     const bool written = CompressInto(out.get(), entries, plans, parts, options, limits, progress, report, error);
-    report.outputSize = written ? static_cast<uint64_t>(std::ftell(out.get())) : 0;
+    report.outputSize = written ? static_cast<uint64_t>(files::TellOf(out.get())) : 0;
     report.packageSize = written ? report.outputSize - parts.stub.size() : 0;
     const bool closed = std::fclose(out.release()) == 0;
     bool ok = written && closed;

@@ -65,7 +65,4 @@ struct WriterReport {
 bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::string& error,
                     const ProgressCallback& progress = {});
 
-// The largest unpacked size whose progress run (three units per byte) fits a signed 32-bit count.
-constexpr uint64_t kMaxTotalUnpacked = 0x7FFFFFFF / 3;
-
 } // namespace pack
