@@ -71,8 +71,9 @@ TEST(LargeForm, the_writer_takes_it_only_when_allowed_and_needed)
         const std::unique_ptr<package::PackageFile> opened = package::PackageFile::Open(ansi.c_str());
         ASSERT_NE(opened, nullptr);
         EXPECT_EQ(opened->Locator().Large(), c.large) << c.total;
-        if (c.large)
+        if (c.large) {
             EXPECT_EQ(uint64_t(opened->Locator().TotalUnpacked()), c.total);
+        }
         // The check that the installer and --verify share, sums included.
         const package::InstallerVerdict verdict = package::CheckInstaller(ansi.c_str());
         EXPECT_EQ(verdict.sound, c.sound) << c.total << ": " << verdict.summary;
