@@ -3,7 +3,6 @@
 #include "package/ChunkDecompressor.h"
 
 #include "install/ProgressBarAdapters.h"
-#include "install/ProgressBarSink.h"
 #include "tests/util/PackageFiles.h"
 #include "tests/util/RecordingProgressBar.h"
 #include "tests/util/TreeFiles.h"
@@ -62,6 +61,12 @@ struct Decoded {
     int64_t progress = 0;  // of the streamed decoding
 };
 
+// The test's own sink: the sanitizer build needs the test's classes to carry their type information.
+struct Counter final : package::ProgressSink {
+    void Advance(int32_t done) override { units += done; }
+    int64_t units = 0;
+};
+
 Decoded DecodeBothWays(const Bytes& chunk, const Bytes& expected)
 {
     Decoded result;
@@ -72,11 +77,10 @@ Decoded DecodeBothWays(const Bytes& chunk, const Bytes& expected)
         return result;
     Input input(chunk.data() + package::kChunkHeaderSize, chunk.size() - package::kChunkHeaderSize);
     Collect collect;
-    RecordingProgressBar bar;
-    ProgressBarSink sink(&bar);
+    Counter sink;
     result.streamed = package::DecodeChunk(header, input, nullptr, &collect, sink) == package::DecodeResult::Ok &&
                       collect.bytes == expected;
-    result.progress = bar.Sum();
+    result.progress = sink.units;
     return result;
 }
 
