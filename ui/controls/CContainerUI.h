@@ -97,7 +97,7 @@ protected:
     // Applies a flow result: floating children placed, the others moved to their rectangles.
     void ApplyFlow(const FlowResult& result);
     // Both passes of a flow over the children, measuring each through its MeasureSize.
-    FlowResult RunFlow(FlowAxis axis, const FlowInput& input);
+    FlowResult RunFlow(const FlowRules& rules, const FlowInput& input);
 
     CUIPtrArray m_children; // CControlUI*, in layout and painting order
     CUIRect m_inset;

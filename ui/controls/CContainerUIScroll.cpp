@@ -151,13 +151,12 @@ private:
 
 } // namespace
 
-FlowResult CContainerUI::RunFlow(FlowAxis axis, const FlowInput& input)
+FlowResult CContainerUI::RunFlow(const FlowRules& rules, const FlowInput& input)
 {
     std::vector<FlowChild> children;
     CollectFlowChildren(children);
     ChildMeasure measure(*this);
-    return axis == FlowAxis::Vertical ? LayoutVertical(input, children, measure)
-                                      : LayoutHorizontal(input, children, measure);
+    return LayoutFlow(rules, input, children, measure);
 }
 
 // --- painting ---
