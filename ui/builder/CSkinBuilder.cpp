@@ -13,6 +13,7 @@
 #include "ui/core/AsciiCase.h"
 #include "ui/core/ValueFormats.h"
 #include "ui/manager/CUIManager.h"
+#include "ui/platform/ProgramResource.h"
 #include "ui/skin/SkinResources.h"
 
 #include <windows.h>
@@ -46,21 +47,6 @@ const char* FindAttributeNoCase(const CSkinNode& node, const char* name)
 
 bool IsNumericResource(const char* name) { return reinterpret_cast<uintptr_t>(name) < 0x10000; }
 
-// The bytes of a program resource, or null.
-const uint8_t* FindProgramResource(const char* name, const char* type, size_t& size)
-{
-    if (type == nullptr)
-        return nullptr;
-    HINSTANCE module = SkinResources::Process().GetResourceInstance();
-    HRSRC resource = ::FindResourceA(module, name, type);
-    if (resource == nullptr)
-        return nullptr;
-    HGLOBAL loaded = ::LoadResource(module, resource);
-    size = ::SizeofResource(module, resource);
-    const void* bytes = loaded != nullptr ? ::LockResource(loaded) : nullptr;
-    return (bytes != nullptr && size > 0) ? static_cast<const uint8_t*>(bytes) : nullptr;
-}
-
 } // namespace
 
 // --- Create, Build ---
@@ -71,9 +57,9 @@ CControlUI* CSkinBuilder::Create(const char* skin, const char* type, IDialogBuil
     if (skin == nullptr)
         return nullptr;
     if (IsNumericResource(skin)) {
-        size_t size = 0;
-        const uint8_t* bytes = FindProgramResource(skin, type, size);
-        if (bytes == nullptr || !m_markup.LoadFromBuffer(bytes, size, SkinTextEncoding::Utf8))
+        const ProgramResource resource =
+            FindProgramResource(SkinResources::Process().GetResourceInstance(), skin, type);
+        if (resource.IsEmpty() || !m_markup.LoadFromBuffer(resource.data, resource.size, SkinTextEncoding::Utf8))
             return nullptr;
         m_callback = callback;
         if (IsNumericResource(type)) {
