@@ -4,7 +4,9 @@
 // them and keeps their visibility and manager in step with its own.
 //
 //   CContainerUI.cpp        the child list, manager, visibility, search, events, attributes
-//   CContainerUIScroll.cpp  scroll bars, scroll positions, floating placement, SetPos, painting
+//   CContainerUILayout.cpp  the child area, floating placement, SetPos and the flow's records
+//   CContainerUIPaint.cpp   painting the children clipped to the child area or the container
+//   CContainerUIScroll.cpp  scroll bars and scroll positions
 
 #include "ui/controls/CControlUI.h"
 #include "ui/controls/IContainerUI.h"
