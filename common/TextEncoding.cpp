@@ -149,43 +149,13 @@ std::string Utf16ToAnsiSubstituting(std::u16string_view utf16)
 
 namespace {
 
-// The length of the well-formed UTF-8 sequence at `p` (at most `left` bytes), or 0 when there is none.
-size_t Utf8SequenceLength(const unsigned char* p, size_t left)
-{
-    const unsigned lead = p[0];
-    if (lead < 0x80)
-        return 1;
-    size_t length = 0;
-    unsigned low = 0x80;
-    unsigned high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
-        high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (left < length || p[1] < low || p[1] > high)
-        return 0;
-    for (size_t i = 2; i < length; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-    }
-    return length;
-}
-
 // How many source bytes one substitution replaces: the whole character when it is well formed
 // (the code page lacks it), else one byte (or one UTF-16 code unit).
 size_t SkipUtf8(const char* p, size_t left)
 {
-    const size_t length = Utf8SequenceLength(reinterpret_cast<const unsigned char*>(p), left);
-    return length ? length : 1;
+    size_t length = 0;
+    uint32_t codePoint = 0;
+    return DecodeUtf8(std::string_view(p, left), length, codePoint) ? length : 1;
 }
 
 size_t SkipUtf16Le(const char* p, size_t left)
@@ -256,5 +226,64 @@ std::string Utf16ToAnsiSubstituting(std::u16string_view utf16)
 }
 
 #endif
+
+bool DecodeUtf8(std::string_view utf8, size_t& pos, uint32_t& codePoint)
+{
+    if (pos >= utf8.size())
+        return false;
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(utf8[pos + i]); };
+    const unsigned lead = byte(0);
+    if (lead < 0x80) {
+        codePoint = lead;
+        ++pos;
+        return true;
+    }
+    size_t length = 0;
+    unsigned low = 0x80; // the range of the second byte
+    unsigned high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
+        high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
+    } else {
+        return false;
+    }
+    if (utf8.size() - pos < length || byte(1) < low || byte(1) > high)
+        return false;
+    uint32_t value = lead & (0x7Fu >> length);
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return false;
+        value = (value << 6) | (byte(i) & 0x3F);
+    }
+    codePoint = value;
+    pos += length;
+    return true;
+}
+
+void AppendUtf8(std::string& out, uint32_t codePoint)
+{
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (codePoint >> 18));
+        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
 
 } // namespace text

@@ -3,6 +3,7 @@
 // helpers step through such text by whole characters and convert it to and from UTF-8, which is
 // what Linux file names, terminals and our source files use.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,5 +38,14 @@ bool Utf8ToAnsi(std::string_view utf8, std::string& out);
 // lacks becomes the code page's default character '?'. Skin files are read this way.
 std::string Utf8ToAnsiSubstituting(std::string_view utf8);
 std::string Utf16ToAnsiSubstituting(std::u16string_view utf16);
+
+// The code point of the well-formed UTF-8 sequence at `pos` of `utf8`, and `pos` moved past it.
+// False, and `pos` unchanged, where none starts: a stray continuation byte, an overlong form, a
+// surrogate, a value above U+10FFFF, or a sequence cut short or broken by a byte that does not
+// continue it.
+bool DecodeUtf8(std::string_view utf8, size_t& pos, uint32_t& codePoint);
+
+// Appends the UTF-8 form of a code point up to U+10FFFF.
+void AppendUtf8(std::string& out, uint32_t codePoint);
 
 } // namespace text

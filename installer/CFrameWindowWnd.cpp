@@ -3,7 +3,7 @@
 #include "install/InstallFolder.h"
 
 #include "installer/DefaultFolder.h"
-#include "installer/FolderChoice.h"
+#include "installer/ProgressPercentage.h"
 #include "installer/InstallerTexts.h"
 #include "package/PackageReader.h"
 #include "ui/controls/CControlUI.h"

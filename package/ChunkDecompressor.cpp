@@ -1,5 +1,6 @@
 #include "ChunkDecompressor.h"
 
+#include "common/ByteCursor.h"
 #include "common/ByteOrder.h"
 #include "package/PackageLayout.h"
 
@@ -96,15 +97,16 @@ const uint8_t* MemoryChunkInput::Peek(size_t want, size_t& available)
 
 bool ChunkHeader::Parse(const uint8_t* data, size_t storedSize, ChunkHeader& out)
 {
-    if (!data || storedSize < static_cast<size_t>(kChunkHeaderSize))
-        return false;
+    bytes::ByteCursor cursor(data, storedSize);
     ChunkHeader header;
-    header.unpackedSize = bytes::ReadBE32(data);
-    std::memcpy(header.properties, data + 4, sizeof header.properties);
-    header.dictionarySize = bytes::ReadLE32(data + 5);
+    const uint8_t* properties = nullptr;
+    if (!cursor.BE32(header.unpackedSize) || !cursor.Take(sizeof header.properties, properties))
+        return false;
+    std::memcpy(header.properties, properties, sizeof header.properties);
+    header.dictionarySize = bytes::ReadLE32(header.properties + 1);
     if (header.unpackedSize > 0x7FFFFFFFu)
         return false;
-    const uint64_t input = storedSize - kChunkHeaderSize;
+    const uint64_t input = cursor.Remaining();
     if (header.properties[0] == kStoredChunkMark) {
         header.kind = ChunkKind::Stored;
         header.dictionarySize = 0;

@@ -1,55 +1,11 @@
 #include "InfoBlock.h"
 
+#include "common/ByteCursor.h"
 #include "common/ByteOrder.h"
 
 namespace package {
 
 namespace {
-
-// Reads fields from the front of the buffer; any read past its end makes the cursor fail for good.
-class FieldCursor {
-public:
-    FieldCursor(const uint8_t* data, size_t length) : m_data(data), m_length(length) {}
-
-    bool Take(size_t count, const uint8_t*& field)
-    {
-        if (m_failed || count > m_length - m_position) {
-            m_failed = true;
-            return false;
-        }
-        field = m_data + m_position;
-        m_position += count;
-        return true;
-    }
-
-    bool BE16(uint16_t& value)
-    {
-        const uint8_t* field = nullptr;
-        return Take(2, field) && ((value = bytes::ReadBE16(field)), true);
-    }
-
-    bool BE32(int32_t& value)
-    {
-        const uint8_t* field = nullptr;
-        return Take(4, field) && ((value = static_cast<int32_t>(bytes::ReadBE32(field))), true);
-    }
-
-    // The bytes not yet taken.
-    size_t Remaining() const { return m_failed ? 0 : m_length - m_position; }
-    const uint8_t* Here() const { return m_data + m_position; }
-
-    bool BE64(int64_t& value)
-    {
-        const uint8_t* field = nullptr;
-        return Take(8, field) && ((value = static_cast<int64_t>(bytes::ReadBE64(field))), true);
-    }
-
-private:
-    const uint8_t* m_data;
-    size_t m_length;
-    size_t m_position = 0;
-    bool m_failed = false;
-};
 
 void AppendBE16(std::vector<uint8_t>& out, uint16_t value)
 {
@@ -76,7 +32,7 @@ void AppendBE64(std::vector<uint8_t>& out, int64_t value)
 
 bool InfoBlock::Parse(const uint8_t* data, size_t length, InfoParseDepth depth, InfoBlock& out)
 {
-    FieldCursor cursor(data, length);
+    bytes::ByteCursor cursor(data, length);
     InfoBlock block;
     int32_t chunkCount = 0;
     if (!cursor.BE32(block.firstChunkOffset) || !cursor.BE32(chunkCount) || chunkCount < 0)

@@ -1,7 +1,7 @@
 #include "InstallJobThread.h"
 
 #include "install/InstallJob.h"
-#include "install/SilentInstall.h"
+#include "install/LoggedInstall.h"
 #include "install/win32/CommandLineModes.h"
 #include "install/win32/Win32InstallPlatform.h"
 

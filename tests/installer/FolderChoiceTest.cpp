@@ -1,4 +1,5 @@
 #include "installer/FolderChoice.h"
+#include "installer/ProgressPercentage.h"
 
 #include "install/InstallFolder.h"
 

@@ -1,8 +1,11 @@
 // Layers point one way: common <- package <- install <- installer, and ui/core <- ui/platform <-
 // ui/skin <- ui/render <- ui/manager <- ui/controls <- ui/builder <- ui/window <- installer, with
-// common below both. Every library exports the repository root as its include folder, so the
-// linker alone would let any header be reached from anywhere; this test reads every source file
-// and fails on an include that points against that order.
+// common below both. Above them stand the programs: the package writer in tools/ (portable, so it
+// takes the package stack only), the benchmarks in bench/ (which measure any library, the installer
+// and the writer) and the demo product in demo/ (a payload of its own, which takes common only).
+// Every library exports the repository root as its include folder, so the linker alone would let
+// any header be reached from anywhere; this test reads every source file and fails on an include
+// that points against that order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,8 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // A folder of the tree and where it stands. Libraries of one stack may include the lower ranks of
-// their stack and `common`; the programs above them may include every library.
-enum class Stack { Base, Package, Ui, Program, Anything };
+// their stack and `common`; what each program may include is said in MayInclude.
+enum class Stack { Base, Package, Ui, Installer, Tools, Bench, Demo, Tests };
 
 struct Layer {
     const char* folder;
@@ -33,9 +36,9 @@ constexpr Layer kLayers[] = {
     { "ui/core", Stack::Ui, 1 },        { "ui/platform", Stack::Ui, 2 }, { "ui/skin", Stack::Ui, 3 },
     { "ui/render", Stack::Ui, 4 },      { "ui/manager", Stack::Ui, 5 },  { "ui/controls", Stack::Ui, 6 },
     { "ui/builder", Stack::Ui, 7 },     { "ui/window", Stack::Ui, 8 },   { "common", Stack::Base, 0 },
-    { "package", Stack::Package, 1 },   { "install", Stack::Package, 2 }, { "installer", Stack::Program, 0 },
-    { "tools", Stack::Program, 1 },     { "bench", Stack::Program, 1 },  { "demo", Stack::Program, 1 },
-    { "tests", Stack::Anything, 0 },
+    { "package", Stack::Package, 1 },   { "install", Stack::Package, 2 }, { "installer", Stack::Installer, 0 },
+    { "tools", Stack::Tools, 0 },       { "bench", Stack::Bench, 0 },    { "demo", Stack::Demo, 0 },
+    { "tests", Stack::Tests, 0 },
 };
 
 const Layer* LayerOf(const std::string& path)
@@ -59,11 +62,13 @@ bool MayInclude(const Layer& from, const Layer& to)
     case Stack::Base: return false;
     case Stack::Package:
     case Stack::Ui: return to.stack == from.stack && to.rank < from.rank;
-    case Stack::Program:
-        // The installer takes every library; tools, benchmarks and the demo also the installer's
-        // headers, but none of them the tests'.
-        return to.stack == Stack::Package || to.stack == Stack::Ui || (to.stack == Stack::Program && to.rank < from.rank);
-    case Stack::Anything: return true;
+    case Stack::Installer: return to.stack == Stack::Package || to.stack == Stack::Ui;
+    case Stack::Tools: return to.stack == Stack::Package;
+    case Stack::Bench:
+        return to.stack == Stack::Package || to.stack == Stack::Ui || to.stack == Stack::Installer
+            || to.stack == Stack::Tools;
+    case Stack::Demo: return false;
+    case Stack::Tests: return true;
     }
     return false;
 }
@@ -76,6 +81,9 @@ const std::set<std::pair<std::string, std::string>> kKnownBackward = {
     { "ui/manager/CUIManagerInput.cpp", "ui/controls/CControlUI.h" },
     { "ui/manager/CUIManagerMessages.cpp", "ui/controls/CControlUI.h" },
     { "ui/manager/CUIManagerPaint.cpp", "ui/controls/CControlUI.h" },
+    // The writer checks a background with the installer's own rules; the check is portable and
+    // belongs below both, beside the package that carries the picture.
+    { "tools/pack/BackgroundPicture.cpp", "installer/BackgroundLayout.h" },
 };
 
 bool IsSource(const fs::path& path)
@@ -124,6 +132,11 @@ TEST(LayerOrder, no_source_includes_a_header_of_a_layer_above_it)
 
     std::set<std::pair<std::string, std::string>> seenKnown;
     for (const Include& include : includes) {
+        if (include.target.find("..") != std::string::npos) {
+            ADD_FAILURE() << include.file << " includes " << include.target
+                          << ": name headers from the repository root, so that the layer they belong to shows";
+            continue;
+        }
         const Layer* from = LayerOf(include.file);
         const Layer* to = LayerOf(include.target);
         if (from == nullptr || to == nullptr || MayInclude(*from, *to))

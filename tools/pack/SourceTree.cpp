@@ -13,40 +13,6 @@ namespace pack {
 
 namespace {
 
-// Decodes one UTF-8 sequence at `pos`; invalid bytes come back one at a time as themselves.
-uint32_t NextCodePoint(const std::string& s, size_t& pos)
-{
-    const auto byte = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
-    const uint8_t lead = byte(pos);
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    if (extra > 0 && pos + extra >= s.size())
-        extra = 0;
-    uint32_t cp = extra == 0 ? lead : (lead & (0x3F >> extra));
-    for (int i = 1; i <= extra; ++i)
-        cp = (cp << 6) | (byte(pos + i) & 0x3F);
-    pos += 1 + extra;
-    return cp;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 uint32_t FoldCodePoint(uint32_t cp)
 {
     if (cp >= 'A' && cp <= 'Z')
@@ -160,8 +126,14 @@ private:
 std::string FoldCase(const std::string& utf8)
 {
     std::string out;
-    for (size_t pos = 0; pos < utf8.size();)
-        AppendUtf8(out, FoldCodePoint(NextCodePoint(utf8, pos)));
+    for (size_t pos = 0; pos < utf8.size();) {
+        uint32_t codePoint = 0;
+        if (text::DecodeUtf8(utf8, pos, codePoint)) {
+            text::AppendUtf8(out, FoldCodePoint(codePoint));
+        } else {
+            out += utf8[pos++]; // not UTF-8: kept as it is, so it never matches a letter it is not
+        }
+    }
     return out;
 }
 

@@ -1,6 +1,6 @@
 // The skin builder.
 //
-//   value readers          numbers, pairs, rectangles, colours, booleans of skin attributes
+//   value readers          the value formats as the window-level definitions read them
 //   Create, Build          loading, the window-level definitions, the Window attributes
 //   BuildChildren          one control per element, Include
 
@@ -10,13 +10,15 @@
 #include "ui/controls/CContainerUI.h"
 #include "ui/controls/CControlUI.h"
 #include "ui/controls/IContainerUI.h"
+#include "ui/core/AsciiCase.h"
+#include "ui/core/ValueFormats.h"
 #include "ui/manager/CUIManager.h"
+#include "ui/platform/ProgramResource.h"
 #include "ui/skin/SkinResources.h"
 
 #include <windows.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 namespace SkinUI {
@@ -25,94 +27,25 @@ namespace {
 
 // --- value readers ---
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+// The window-level definitions spell "true" in any case and read colours as at most eight digits.
+bool IsTrue(const char* value) { return ParseBool(value, BoolSpelling::AnyCase); }
 
-// Element and attribute names are ASCII (the markup allows nothing else in a name).
-bool EqualsNoCase(const char* a, const char* b)
-{
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        if (LowerAscii(*a) != LowerAscii(*b))
-            return false;
-    }
-    return *a == *b;
-}
+uint32_t ReadColor(const char* value) { return ParseColor(value, ColorLead::HashOnly, ColorDigits::FirstEight); }
 
-bool IsTrue(const char* value) { return EqualsNoCase(value, "true"); }
-
-int ReadDecimal(const char* value) { return static_cast<int>(std::strtol(value, nullptr, 10)); }
-
-// Decimal numbers separated by one arbitrary character, each after optional whitespace. Numbers
-// that are missing read as 0.
-void ReadNumbers(const char* value, int* numbers, int count)
-{
-    const char* p = value;
-    for (int i = 0; i < count; ++i) {
-        char* end = nullptr;
-        numbers[i] = static_cast<int>(std::strtol(p, &end, 10));
-        p = end;
-        if (*p == '\0') {
-            for (int rest = i + 1; rest < count; ++rest)
-                numbers[rest] = 0;
-            return;
-        }
-        ++p; // the separator
-    }
-}
-
-CUIRect ReadRect(const char* value)
-{
-    int n[4];
-    ReadNumbers(value, n, 4);
-    return CUIRect(n[0], n[1], n[2], n[3]);
-}
-
-// One leading '#' is skipped; then up to eight hexadecimal digits AARRGGBB.
-uint32_t ReadColor(const char* value)
-{
-    const char* p = (*value == '#') ? value + 1 : value;
-    uint32_t color = 0;
-    for (int digits = 0; digits < 8; ++digits, ++p) {
-        const char c = LowerAscii(*p);
-        uint32_t digit = 0;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<uint32_t>(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            digit = static_cast<uint32_t>(c - 'a' + 10);
-        else
-            break;
-        color = (color << 4) | digit;
-    }
-    return color;
-}
-
-uint8_t ReadByte(const char* value) { return static_cast<uint8_t>(ReadDecimal(value)); }
+// Only the low 8 bits of the number count.
+uint8_t ReadByte(const char* value) { return static_cast<uint8_t>(ParseInt(value)); }
 
 // The value of the first attribute whose name matches `name` without regard to case, or null.
 const char* FindAttributeNoCase(const CSkinNode& node, const char* name)
 {
     for (int i = 0; i < node.AttributeCount(); ++i) {
-        if (EqualsNoCase(node.AttributeName(i), name))
+        if (EqualsIgnoringAsciiCase(node.AttributeName(i), name))
             return node.AttributeValue(i);
     }
     return nullptr;
 }
 
 bool IsNumericResource(const char* name) { return reinterpret_cast<uintptr_t>(name) < 0x10000; }
-
-// The bytes of a program resource, or null.
-const uint8_t* FindProgramResource(const char* name, const char* type, size_t& size)
-{
-    if (type == nullptr)
-        return nullptr;
-    HINSTANCE module = SkinResources::Process().GetResourceInstance();
-    HRSRC resource = ::FindResourceA(module, name, type);
-    if (resource == nullptr)
-        return nullptr;
-    HGLOBAL loaded = ::LoadResource(module, resource);
-    size = ::SizeofResource(module, resource);
-    const void* bytes = loaded != nullptr ? ::LockResource(loaded) : nullptr;
-    return (bytes != nullptr && size > 0) ? static_cast<const uint8_t*>(bytes) : nullptr;
-}
 
 } // namespace
 
@@ -124,9 +57,9 @@ CControlUI* CSkinBuilder::Create(const char* skin, const char* type, IDialogBuil
     if (skin == nullptr)
         return nullptr;
     if (IsNumericResource(skin)) {
-        size_t size = 0;
-        const uint8_t* bytes = FindProgramResource(skin, type, size);
-        if (bytes == nullptr || !m_markup.LoadFromBuffer(bytes, size, SkinTextEncoding::Utf8))
+        const ProgramResource resource =
+            FindProgramResource(SkinResources::Process().GetResourceInstance(), skin, type);
+        if (resource.IsEmpty() || !m_markup.LoadFromBuffer(resource.data, resource.size, SkinTextEncoding::Utf8))
             return nullptr;
         m_callback = callback;
         if (IsNumericResource(type)) {
@@ -152,7 +85,7 @@ CControlUI* CSkinBuilder::Build(IDialogBuilderCallback* callback, CUIManager* ma
         return nullptr;
     if (manager != nullptr) {
         RegisterResources(root, *manager);
-        if (EqualsNoCase(root.Name(), "Window") && manager->GetHostWindow() != nullptr)
+        if (EqualsIgnoringAsciiCase(root.Name(), "Window") && manager->GetHostWindow() != nullptr)
             ApplyWindowAttributes(root, *manager);
     }
     const bool outermost = m_budget == &m_ownBudget;
@@ -200,7 +133,7 @@ void CSkinBuilder::RegisterResources(const CSkinNode& root, CUIManager& manager)
 {
     for (CSkinNode node = root.FirstChild(); node.IsValid(); node = node.NextSibling()) {
         const char* element = node.Name();
-        if (EqualsNoCase(element, "Image")) {
+        if (EqualsIgnoringAsciiCase(element, "Image")) {
             const char* name = FindAttributeNoCase(node, "name");
             const char* type = FindAttributeNoCase(node, "restype");
             const char* mask = FindAttributeNoCase(node, "mask");
@@ -210,7 +143,7 @@ void CSkinBuilder::RegisterResources(const CSkinNode& root, CUIManager& manager)
             if (name != nullptr)
                 manager.AddImage(name, type, mask ? ReadColor(mask) : 0, shared != nullptr && IsTrue(shared),
                                  Sharing::Window);
-        } else if (EqualsNoCase(element, "Font")) {
+        } else if (EqualsIgnoringAsciiCase(element, "Font")) {
             const char* id = FindAttributeNoCase(node, "id");
             const char* name = FindAttributeNoCase(node, "name");
             const char* size = FindAttributeNoCase(node, "size");
@@ -218,25 +151,25 @@ void CSkinBuilder::RegisterResources(const CSkinNode& root, CUIManager& manager)
                 const char* value = FindAttributeNoCase(node, attribute);
                 return value != nullptr && IsTrue(value);
             };
-            const int fontId = id ? ReadDecimal(id) : -1;
-            const int fontSize = size ? ReadDecimal(size) : 12;
+            const int fontId = id ? ParseInt(id) : -1;
+            const int fontSize = size ? ParseInt(size) : 12;
             const Sharing sharing = flag("shared") ? Sharing::Shared : Sharing::Window;
             if (fontId >= 0 && name != nullptr) {
                 manager.AddFont(fontId, name, fontSize, flag("bold"), flag("underline"), flag("italic"), sharing);
                 if (flag("default"))
                     manager.SetDefaultFont(name, fontSize, flag("bold"), flag("underline"), flag("italic"), sharing);
             }
-        } else if (EqualsNoCase(element, "Default")) {
+        } else if (EqualsIgnoringAsciiCase(element, "Default")) {
             const char* name = FindAttributeNoCase(node, "name");
             const char* value = FindAttributeNoCase(node, "value");
             const char* shared = FindAttributeNoCase(node, "shared");
             if (name != nullptr)
                 manager.AddClassDefaults(name, value ? value : "",
                                          (shared != nullptr && IsTrue(shared)) ? Sharing::Shared : Sharing::Window);
-        } else if (EqualsNoCase(element, "MultiLanguage")) {
+        } else if (EqualsIgnoringAsciiCase(element, "MultiLanguage")) {
             const char* id = FindAttributeNoCase(node, "id");
             const char* value = FindAttributeNoCase(node, "value");
-            const int textId = id ? ReadDecimal(id) : -1;
+            const int textId = id ? ParseInt(id) : -1;
             if (textId >= 0 && value != nullptr)
                 CUIManager::AddMultiLanguageString(textId, value);
         }
@@ -248,41 +181,40 @@ void CSkinBuilder::ApplyWindowAttributes(const CSkinNode& root, CUIManager& mana
     for (int i = 0; i < root.AttributeCount(); ++i) {
         const char* name = root.AttributeName(i);
         const char* value = root.AttributeValue(i);
-        int pair[2];
-        if (EqualsNoCase(name, "size")) {
-            ReadNumbers(value, pair, 2);
-            manager.SetInitialSize(pair[0], pair[1]);
-        } else if (EqualsNoCase(name, "sizebox")) {
-            manager.SetSizeBox(ReadRect(value));
-        } else if (EqualsNoCase(name, "caption")) {
-            manager.SetCaptionRect(ReadRect(value));
-        } else if (EqualsNoCase(name, "roundcorner")) {
-            ReadNumbers(value, pair, 2);
-            manager.SetRoundCorner(pair[0], pair[1]);
-        } else if (EqualsNoCase(name, "mininfo")) {
-            ReadNumbers(value, pair, 2);
-            manager.SetMinInfo(pair[0], pair[1]);
-        } else if (EqualsNoCase(name, "maxinfo")) {
-            ReadNumbers(value, pair, 2);
-            manager.SetMaxInfo(pair[0], pair[1]);
-        } else if (EqualsNoCase(name, "showdirty")) {
+        if (EqualsIgnoringAsciiCase(name, "size")) {
+            const CUISize pair = ParseSizePair(value);
+            manager.SetInitialSize(pair.cx, pair.cy);
+        } else if (EqualsIgnoringAsciiCase(name, "sizebox")) {
+            manager.SetSizeBox(ParseRect(value));
+        } else if (EqualsIgnoringAsciiCase(name, "caption")) {
+            manager.SetCaptionRect(ParseRect(value));
+        } else if (EqualsIgnoringAsciiCase(name, "roundcorner")) {
+            const CUISize pair = ParseSizePair(value);
+            manager.SetRoundCorner(pair.cx, pair.cy);
+        } else if (EqualsIgnoringAsciiCase(name, "mininfo")) {
+            const CUISize pair = ParseSizePair(value);
+            manager.SetMinInfo(pair.cx, pair.cy);
+        } else if (EqualsIgnoringAsciiCase(name, "maxinfo")) {
+            const CUISize pair = ParseSizePair(value);
+            manager.SetMaxInfo(pair.cx, pair.cy);
+        } else if (EqualsIgnoringAsciiCase(name, "showdirty")) {
             manager.SetShowDirty(IsTrue(value));
-        } else if (EqualsNoCase(name, "opacity")) {
+        } else if (EqualsIgnoringAsciiCase(name, "opacity")) {
             manager.SetOpacity(ReadByte(value));
         } else if (std::strcmp(name, "layeredopacity") == 0) { // these two only in lower case
             manager.SetLayeredOpacity(ReadByte(value));
         } else if (std::strcmp(name, "layeredimage") == 0) {
             manager.SetLayered(true);
             manager.SetLayeredImage(value);
-        } else if (EqualsNoCase(name, "disabledfontcolor")) {
+        } else if (EqualsIgnoringAsciiCase(name, "disabledfontcolor")) {
             manager.SetDefaultDisabledFontColor(ReadColor(value));
-        } else if (EqualsNoCase(name, "defaultfontcolor")) {
+        } else if (EqualsIgnoringAsciiCase(name, "defaultfontcolor")) {
             manager.SetDefaultFontColor(ReadColor(value));
-        } else if (EqualsNoCase(name, "linkfontcolor")) {
+        } else if (EqualsIgnoringAsciiCase(name, "linkfontcolor")) {
             manager.SetDefaultLinkFontColor(ReadColor(value));
-        } else if (EqualsNoCase(name, "linkhoverfontcolor")) {
+        } else if (EqualsIgnoringAsciiCase(name, "linkhoverfontcolor")) {
             manager.SetDefaultLinkHoverFontColor(ReadColor(value));
-        } else if (EqualsNoCase(name, "selectedcolor")) {
+        } else if (EqualsIgnoringAsciiCase(name, "selectedcolor")) {
             manager.SetDefaultSelectedColor(ReadColor(value));
         } else {
             manager.AddWindowAttribute(name, value);
@@ -300,16 +232,16 @@ CControlUI* CSkinBuilder::BuildChildren(const CSkinNode& node, CControlUI* paren
          child = child.NextSibling()) {
         const char* element = child.Name();
         // The window-level definitions count only directly under the root, where Build takes them.
-        if (EqualsNoCase(element, "Image") || EqualsNoCase(element, "Font") || EqualsNoCase(element, "Default") ||
-            EqualsNoCase(element, "MultiLanguage"))
+        if (EqualsIgnoringAsciiCase(element, "Image") || EqualsIgnoringAsciiCase(element, "Font") || EqualsIgnoringAsciiCase(element, "Default") ||
+            EqualsIgnoringAsciiCase(element, "MultiLanguage"))
             continue;
         // An Include without attributes is an element like any other (the callback may know it).
-        if (EqualsNoCase(element, "Include") && child.HasAttributes()) {
+        if (EqualsIgnoringAsciiCase(element, "Include") && child.HasAttributes()) {
             BuildInclude(child, parent, manager);
             continue;
         }
         // Tree nodes are attached through their tree view, which this build does not have.
-        if (EqualsNoCase(element, "TreeNode"))
+        if (EqualsIgnoringAsciiCase(element, "TreeNode"))
             continue;
 
         const SkinClassLookup lookup = CreateSkinControl(element);
@@ -386,7 +318,7 @@ void CSkinBuilder::BuildInclude(const CSkinNode& node, CControlUI* parent, CUIMa
     constexpr int kValueSize = 500; // at most 499 bytes of each value are read
     char count[kValueSize] = {};
     char source[kValueSize] = {};
-    const int repeat = node.CopyAttribute("count", count, kValueSize - 1) ? ReadDecimal(count) : 1;
+    const int repeat = node.CopyAttribute("count", count, kValueSize - 1) ? ParseInt(count) : 1;
     if (!node.CopyAttribute("source", source, kValueSize - 1) || repeat <= 0)
         return;
     if (m_includeDepth >= kMaxIncludeDepth)
@@ -402,7 +334,7 @@ void CSkinBuilder::BuildInclude(const CSkinNode& node, CControlUI* parent, CUIMa
         nested.m_includeDepth = m_includeDepth + 1;
         nested.m_budget = m_budget;
         CControlUI* included = (m_resourceType != nullptr)
-            ? nested.Create(MAKEINTRESOURCEA(ReadDecimal(source)), m_resourceType, m_callback, manager, parent)
+            ? nested.Create(MAKEINTRESOURCEA(ParseInt(source)), m_resourceType, m_callback, manager, parent)
             : nested.Create(source, nullptr, m_callback, manager, parent);
         // Without a parent the included controls are attached to nothing: nobody else holds them.
         if (parent == nullptr)

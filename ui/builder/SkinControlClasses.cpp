@@ -1,6 +1,7 @@
 #include "SkinControlClasses.h"
 
 #include "ui/controls/CButtonUI.h"
+#include "ui/core/AsciiCase.h"
 #include "ui/controls/CContainerUI.h"
 #include "ui/controls/CControlUI.h"
 #include "ui/controls/CEditUI.h"
@@ -68,17 +69,6 @@ constexpr ClassRow kClasses[] = {
     { "GifAnim", nullptr, Match::Exact },
 };
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsNoCase(const char* a, const char* b)
-{
-    for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-        if (LowerAscii(*a) != LowerAscii(*b))
-            return false;
-    }
-    return *a == *b;
-}
-
 } // namespace
 
 SkinClassLookup CreateSkinControl(const char* elementName)
@@ -86,7 +76,7 @@ SkinClassLookup CreateSkinControl(const char* elementName)
     SkinClassLookup lookup;
     for (const ClassRow& row : kClasses) {
         const bool matches = row.match == Match::Exact ? std::strcmp(row.element, elementName) == 0
-                                                       : EqualsNoCase(row.element, elementName);
+                                                       : EqualsIgnoringAsciiCase(row.element, elementName);
         if (!matches)
             continue;
         lookup.known = true;

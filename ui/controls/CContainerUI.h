@@ -4,7 +4,9 @@
 // them and keeps their visibility and manager in step with its own.
 //
 //   CContainerUI.cpp        the child list, manager, visibility, search, events, attributes
-//   CContainerUIScroll.cpp  scroll bars, scroll positions, floating placement, SetPos, painting
+//   CContainerUILayout.cpp  the child area, floating placement, SetPos and the flow's records
+//   CContainerUIPaint.cpp   painting the children clipped to the child area or the container
+//   CContainerUIScroll.cpp  scroll bars and scroll positions
 
 #include "ui/controls/CControlUI.h"
 #include "ui/controls/IContainerUI.h"
@@ -97,7 +99,7 @@ protected:
     // Applies a flow result: floating children placed, the others moved to their rectangles.
     void ApplyFlow(const FlowResult& result);
     // Both passes of a flow over the children, measuring each through its MeasureSize.
-    FlowResult RunFlow(FlowAxis axis, const FlowInput& input);
+    FlowResult RunFlow(const FlowRules& rules, const FlowInput& input);
 
     CUIPtrArray m_children; // CControlUI*, in layout and painting order
     CUIRect m_inset;

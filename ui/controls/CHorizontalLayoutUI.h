@@ -14,7 +14,6 @@ public:
 
     const char* ClassName() const override;
     void* FindInterface(const char* name) override;
-    void SetPos(const CUIRect& rect, bool invalidate = true) override;
 };
 
 } // namespace SkinUI

@@ -1,6 +1,7 @@
 #include "ui/controls/CSeparatedLayoutUI.h"
 
 #include "ui/controls/AttributeValues.h"
+#include "ui/controls/CScrollBarUI.h"
 #include "ui/manager/CUIManager.h"
 #include "ui/render/ImageDrawing.h"
 
@@ -20,7 +21,7 @@ bool Contains(const CUIRect& rect, const UIPoint& point)
 
 } // namespace
 
-CSeparatedLayoutUI::CSeparatedLayoutUI(FlowAxis axis) : m_axis(axis) {}
+CSeparatedLayoutUI::CSeparatedLayoutUI(const FlowRules& rules) : m_rules(rules) {}
 
 CSeparatedLayoutUI::~CSeparatedLayoutUI() = default;
 
@@ -29,9 +30,43 @@ uint32_t CSeparatedLayoutUI::BehaviourFlags() const
     return (IsEnabled() && m_separatorSize != 0) ? BehaviourSetCursor : 0;
 }
 
+void CSeparatedLayoutUI::SetPos(const CUIRect& rect, bool invalidate)
+{
+    CControlUI::SetPos(rect, invalidate);
+    const CUIRect inner(m_itemRect.left + m_inset.left, m_itemRect.top + m_inset.top, m_itemRect.right - m_inset.right,
+                        m_itemRect.bottom - m_inset.bottom);
+    if (m_children.IsEmpty() && m_rules.emptyKeepsScrollBarArea) {
+        UpdateScrollBars(inner, 0, 0);
+        return;
+    }
+    const CUIRect area = ChildArea();
+    if (m_children.IsEmpty()) {
+        UpdateScrollBars(area, 0, 0);
+        return;
+    }
+    const bool vertical = m_verticalScrollBar != nullptr && m_verticalScrollBar->IsVisible();
+    const bool horizontal = m_horizontalScrollBar != nullptr && m_horizontalScrollBar->IsVisible();
+    FlowInput input;
+    input.area = area;
+    input.available = CUISize(area.GetWidth(), area.GetHeight());
+    input.originX = area.left;
+    input.originY = area.top;
+    input.childPadding = m_childPadding;
+    if (horizontal) {
+        input.available.cx += m_horizontalScrollBar->GetScrollRange();
+        input.originX -= m_horizontalScrollBar->GetScrollPos();
+    }
+    if (vertical) {
+        input.originY -= m_verticalScrollBar->GetScrollPos(); // a row's rules ignore it
+    }
+    const FlowResult result = RunFlow(m_rules, input);
+    ApplyFlow(result);
+    UpdateScrollBars(area, Vertical() ? 0 : result.needed, Vertical() ? result.needed : 0);
+}
+
 CUIRect CSeparatedLayoutUI::SeparatorRect(bool dragged) const
 {
-    return SeparatorBand(dragged && IsDragging() ? m_dragRect : m_itemRect, m_separatorSize, m_axis);
+    return SeparatorBand(dragged && IsDragging() ? m_dragRect : m_itemRect, m_separatorSize, m_rules.axis);
 }
 
 void CSeparatedLayoutUI::HandleEvent(UIEvent& event)
@@ -82,7 +117,7 @@ bool CSeparatedLayoutUI::HandleSeparatorEvent(const UIEvent& event)
             CUIRect dragged = m_dragRect;
             const int32_t minimum = Vertical() ? GetMinHeight() : GetMinWidth();
             const int32_t maximum = Vertical() ? GetMaxHeight() : GetMaxWidth();
-            if (SeparatorDragStep(dragged, m_separatorSize, m_axis, pointer, last, minimum, maximum)) {
+            if (SeparatorDragStep(dragged, m_separatorSize, m_rules.axis, pointer, last, minimum, maximum)) {
                 m_dragRect = dragged;
                 // Stored directly: during a preview the layout must not run yet.
                 if (Vertical())

@@ -1,5 +1,6 @@
 #pragma once
-// What the vertical and the horizontal layout share: a separator band at the layout's far edge
+// What the vertical and the horizontal layout share: one flow of the children along the layout's
+// axis (the rules of LayoutRules.h, kColumnFlow or kRowFlow), and a separator band at the layout's far edge
 // along its axis (`sepheight` / `sepwidth`; a negative size puts it at the near edge) by which the
 // user resizes the layout, the drag previewed in an overlay or applied at once (`sepimm`).
 
@@ -11,6 +12,7 @@ namespace SkinUI {
 class CSeparatedLayoutUI : public CContainerUI {
 public:
     uint32_t BehaviourFlags() const override;
+    void SetPos(const CUIRect& rect, bool invalidate = true) override;
     void HandleEvent(UIEvent& event) override;
     void SetAttribute(const char* name, const char* value) override;
     void PaintOverlay(HDC surface, const CUIRect& paint) override;
@@ -22,8 +24,9 @@ public:
     bool IsDragging() const { return (m_dragState & DragStateSeparator) != 0; }
 
 protected:
-    // `axis` is the direction the children flow in and the separator is dragged along.
-    explicit CSeparatedLayoutUI(FlowAxis axis);
+    // `rules` name the direction the children flow in and the separator is dragged along, and how
+    // the flow accounts along it.
+    explicit CSeparatedLayoutUI(const FlowRules& rules);
     ~CSeparatedLayoutUI() override;
 
     // The drag band: of the dragged rectangle when asked and a drag runs, else of the control's.
@@ -37,9 +40,9 @@ protected:
 
 private:
     bool HandleSeparatorEvent(const UIEvent& event);
-    bool Vertical() const { return m_axis == FlowAxis::Vertical; }
+    bool Vertical() const { return m_rules.axis == FlowAxis::Vertical; }
 
-    const FlowAxis m_axis;
+    const FlowRules& m_rules;
 };
 
 } // namespace SkinUI

@@ -1,12 +1,10 @@
 #include "ui/controls/CVerticalLayoutUI.h"
 
-#include "ui/controls/CScrollBarUI.h"
-
 #include <cstring>
 
 namespace SkinUI {
 
-CVerticalLayoutUI::CVerticalLayoutUI() : CSeparatedLayoutUI(FlowAxis::Vertical) {}
+CVerticalLayoutUI::CVerticalLayoutUI() : CSeparatedLayoutUI(kColumnFlow) {}
 
 CVerticalLayoutUI::~CVerticalLayoutUI() = default;
 
@@ -21,41 +19,6 @@ void* CVerticalLayoutUI::FindInterface(const char* name)
         return this;
     }
     return CContainerUI::FindInterface(name);
-}
-
-void CVerticalLayoutUI::SetPos(const CUIRect& rect, bool invalidate)
-{
-    CControlUI::SetPos(rect, invalidate);
-    CUIRect area(m_itemRect.left + m_inset.left, m_itemRect.top + m_inset.top, m_itemRect.right - m_inset.right,
-                 m_itemRect.bottom - m_inset.bottom);
-    const bool vertical = m_verticalScrollBar != nullptr && m_verticalScrollBar->IsVisible();
-    const bool horizontal = m_horizontalScrollBar != nullptr && m_horizontalScrollBar->IsVisible();
-    if (vertical) {
-        area.right -= m_verticalScrollBar->GetFixedWidth();
-    }
-    if (horizontal) {
-        area.bottom -= m_horizontalScrollBar->GetFixedHeight();
-    }
-    if (m_children.IsEmpty()) {
-        UpdateScrollBars(area, 0, 0);
-        return;
-    }
-    FlowInput input;
-    input.area = area;
-    input.available = CUISize(area.GetWidth(), area.GetHeight());
-    input.originX = area.left;
-    input.originY = area.top;
-    input.childPadding = m_childPadding;
-    if (horizontal) {
-        input.available.cx += m_horizontalScrollBar->GetScrollRange();
-        input.originX -= m_horizontalScrollBar->GetScrollPos();
-    }
-    if (vertical) {
-        input.originY -= m_verticalScrollBar->GetScrollPos();
-    }
-    const FlowResult result = RunFlow(FlowAxis::Vertical, input);
-    ApplyFlow(result);
-    UpdateScrollBars(area, 0, result.needed);
 }
 
 } // namespace SkinUI

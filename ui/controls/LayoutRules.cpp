@@ -134,88 +134,44 @@ FirstPass MeasureFirstPass(FlowAxis axis, const FlowInput& input, const std::vec
 
 } // namespace
 
-FlowResult LayoutVertical(const FlowInput& input, const std::vector<FlowChild>& children, FlowMeasure& measure)
-{
-    const int32_t aw = input.available.cx;
-    const int32_t ah = input.available.cy;
-    const int64_t gap = input.childPadding;
+namespace {
 
-    const FirstPass first = MeasureFirstPass(FlowAxis::Vertical, input, children, measure);
-    const int64_t expand = first.expand;
+// Sizes and paddings read along the flow (main) or across it (cross).
+struct AxisView {
+    bool vertical;
 
-    FlowResult result;
-    result.children.resize(children.size());
-    int64_t x = input.originX;
-    int64_t y = input.originY;
-    int64_t remaining = ah;
-    // Only the heights of fixed children come off this total, not their paddings and gaps: the
-    // last adjustable child therefore loses those twice, and a layout with gaps ends short of its
-    // bottom. Skins are drawn against that arithmetic, so it is kept.
-    int64_t outstanding = first.fixedTotal;
-    int64_t needed = 0;
-    int32_t adjustableSeen = 0;
-    for (size_t i = 0; i < children.size(); ++i) {
-        const FlowChild& child = children[i];
-        FlowPlacement& placement = result.children[i];
-        if (!child.visible) {
-            continue;
-        }
-        if (child.floating) {
-            placement.slot = FlowSlot::Floating;
-            continue;
-        }
-        const CUIRect& p = child.padding;
-        remaining -= p.top;
-        CUISize sz = measure.Measure(static_cast<int>(i), CUISize(aw, Saturate(remaining)));
-        int64_t height = sz.cy;
-        if (sz.cy == 0) {
-            ++adjustableSeen;
-            height = expand;
-            if (adjustableSeen == first.adjustable) {
-                height = remaining - p.bottom - outstanding;
-                if (height < 0) {
-                    height = 0;
-                }
-            }
-            height = ClampToMinMax(Saturate(height), child.minSize.cy, child.maxSize.cy);
-        } else {
-            height = ClampToMinMax(sz.cy, child.minSize.cy, child.maxSize.cy);
-            outstanding -= height;
-        }
-        int64_t width = child.fixedSize.cx;
-        if (width == 0) {
-            width = int64_t(aw) - p.left - p.right;
-        }
-        width = ClampToMinMax(NonNegative(Saturate(width)), child.minSize.cx, child.maxSize.cx);
-
-        placement.slot = FlowSlot::Placed;
-        placement.rect = CUIRect(Saturate(x + p.left), Saturate(y + p.top), Saturate(x + p.left + width),
-                                 Saturate(y + p.top + height + p.bottom));
-        y += int64_t(p.top) + height + p.bottom + gap;
-        needed += int64_t(p.top) + height + p.bottom;
-        remaining -= int64_t(p.bottom) + height + gap;
+    int32_t Main(const CUISize& size) const { return vertical ? size.cy : size.cx; }
+    int32_t Cross(const CUISize& size) const { return vertical ? size.cx : size.cy; }
+    int32_t Lead(const CUIRect& padding) const { return vertical ? padding.top : padding.left; }
+    int32_t Trail(const CUIRect& padding) const { return vertical ? padding.bottom : padding.right; }
+    int32_t CrossLead(const CUIRect& padding) const { return vertical ? padding.left : padding.top; }
+    int32_t CrossTrail(const CUIRect& padding) const { return vertical ? padding.right : padding.bottom; }
+    CUISize Size(int32_t main, int32_t cross) const { return vertical ? CUISize(cross, main) : CUISize(main, cross); }
+    CUIRect Rect(int64_t mainLow, int64_t crossLow, int64_t mainHigh, int64_t crossHigh) const
+    {
+        return vertical ? CUIRect(Saturate(crossLow), Saturate(mainLow), Saturate(crossHigh), Saturate(mainHigh))
+                        : CUIRect(Saturate(mainLow), Saturate(crossLow), Saturate(mainHigh), Saturate(crossHigh));
     }
-    needed += gap * (first.estimated - 1);
-    result.needed = Saturate(needed);
-    return result;
-}
+};
 
-FlowResult LayoutHorizontal(const FlowInput& input, const std::vector<FlowChild>& children, FlowMeasure& measure)
+} // namespace
+
+FlowResult LayoutFlow(const FlowRules& rules, const FlowInput& input, const std::vector<FlowChild>& children,
+                      FlowMeasure& measure)
 {
-    const int32_t aw = input.available.cx;
-    const int32_t ah = input.available.cy;
+    const AxisView axis { rules.axis == FlowAxis::Vertical };
+    const int32_t availableMain = axis.Main(input.available);
+    const int32_t availableCross = axis.Cross(input.available);
     const int64_t gap = input.childPadding;
 
-    const FirstPass first = MeasureFirstPass(FlowAxis::Horizontal, input, children, measure);
-    const int64_t expand = first.expand;
+    const FirstPass first = MeasureFirstPass(rules.axis, input, children, measure);
 
     FlowResult result;
     result.children.resize(children.size());
-    int64_t x = input.originX;
-    const int64_t top = input.area.top; // the vertical scroll position is not applied across a row
-    int64_t remaining = aw;
-    // Unlike the vertical flow, paddings and gaps come off this total too, so the last
-    // adjustable child takes exactly what is left and the row fills its width.
+    int64_t position = axis.vertical ? input.originY : input.originX;
+    const int64_t crossStart = rules.crossAxisScrolls ? (axis.vertical ? input.originX : input.originY)
+                                                      : (axis.vertical ? input.area.left : input.area.top);
+    int64_t remaining = availableMain;
     int64_t outstanding = first.fixedTotal;
     int64_t needed = 0;
     int32_t adjustableSeen = 0;
@@ -230,37 +186,42 @@ FlowResult LayoutHorizontal(const FlowInput& input, const std::vector<FlowChild>
             continue;
         }
         const CUIRect& p = child.padding;
-        remaining -= p.left;
-        CUISize sz = measure.Measure(static_cast<int>(i), CUISize(Saturate(remaining), ah));
-        int64_t width = sz.cx;
-        if (sz.cx == 0) {
+        const int32_t lead = axis.Lead(p);
+        const int32_t trail = axis.Trail(p);
+        remaining -= lead;
+        const CUISize sz = measure.Measure(static_cast<int>(i), axis.Size(Saturate(remaining), availableCross));
+        const int32_t minimum = axis.Main(child.minSize);
+        const int32_t maximum = axis.Main(child.maxSize);
+        int64_t extent = axis.Main(sz);
+        if (extent == 0) {
             ++adjustableSeen;
-            width = expand;
+            extent = first.expand;
             if (adjustableSeen == first.adjustable) {
-                width = remaining - p.right - outstanding;
-                if (width < 0) {
-                    width = 0;
-                }
+                extent = std::max<int64_t>(0, remaining - trail - outstanding);
             }
-            width = ClampToMinMax(Saturate(width), child.minSize.cx, child.maxSize.cx);
+            extent = ClampToMinMax(Saturate(extent), minimum, maximum);
         } else {
-            width = ClampToMinMax(sz.cx, child.minSize.cx, child.maxSize.cx);
-            outstanding -= int64_t(p.left) + width + p.right;
+            extent = ClampToMinMax(Saturate(extent), minimum, maximum);
+            outstanding -= rules.outstanding == OutstandingShrink::ByFixedExtents ? extent : lead + extent + trail;
         }
-        outstanding -= gap;
-        int64_t height = child.fixedSize.cy;
-        if (height == 0) {
-            height = int64_t(input.area.GetHeight()) - p.top - p.bottom;
+        if (rules.outstanding == OutstandingShrink::ByPlacedSpans) {
+            outstanding -= gap;
         }
-        height = ClampToMinMax(NonNegative(Saturate(height)), child.minSize.cy, child.maxSize.cy);
+        int64_t crossExtent = axis.Cross(child.fixedSize);
+        if (crossExtent == 0) {
+            crossExtent = int64_t(availableCross) - axis.CrossLead(p) - axis.CrossTrail(p);
+        }
+        crossExtent = ClampToMinMax(NonNegative(Saturate(crossExtent)), axis.Cross(child.minSize),
+                                    axis.Cross(child.maxSize));
 
+        const int64_t mainLow = position + lead;
+        const int64_t mainHigh = mainLow + extent + (rules.rectIncludesTrailingPadding ? trail : 0);
+        const int64_t crossLow = crossStart + axis.CrossLead(p);
         placement.slot = FlowSlot::Placed;
-        const int64_t left = x + p.left;
-        const int64_t childTop = top + p.top;
-        placement.rect = CUIRect(Saturate(left), Saturate(childTop), Saturate(left + width), Saturate(childTop + height));
-        x += int64_t(p.left) + width + p.right + gap;
-        needed += int64_t(p.left) + width + p.right;
-        remaining -= int64_t(p.right) + width + gap;
+        placement.rect = axis.Rect(mainLow, crossLow, mainHigh, crossLow + crossExtent);
+        position += int64_t(lead) + extent + trail + gap;
+        needed += int64_t(lead) + extent + trail;
+        remaining -= int64_t(trail) + extent + gap;
     }
     needed += gap * (first.estimated - 1);
     result.needed = Saturate(needed);

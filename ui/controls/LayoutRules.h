@@ -1,6 +1,6 @@
 #pragma once
 // The arithmetic of the layouts as plain functions over plain values: floating placement and its
-// inverse, and the two passes of the vertical and horizontal flow. The controls gather their
+// inverse, and the two passes of one flow on an axis that both the column and the row run. The controls gather their
 // children's sizes into FlowChild records, measure through FlowMeasure, and apply the result; the
 // decisions themselves are here so that tables of cases can test them without a window.
 
@@ -86,6 +86,51 @@ struct FlowResult {
     int32_t needed = 0;                  // extent the children need on the flow axis
 };
 
+enum class FlowAxis : uint8_t { Vertical, Horizontal };
+
+// How the outstanding fixed total, which the last adjustable child takes off what remains, shrinks
+// as the fixed children are placed.
+enum class OutstandingShrink : uint8_t {
+    // By the extents of the fixed children only: their paddings and the gaps stay in the total and
+    // are taken off twice, so a column with gaps ends short of its bottom.
+    ByFixedExtents,
+    // By every fixed child's extent and paddings and by every child's gap: the last adjustable child
+    // takes exactly what is left and the row fills its width.
+    ByPlacedSpans,
+};
+
+// The rules of one flow. The column and the row differ in the four behaviours named here; skins are
+// drawn against each of them, so they are kept as they are rather than made to agree.
+struct FlowRules {
+    FlowAxis axis = FlowAxis::Vertical;
+    OutstandingShrink outstanding = OutstandingShrink::ByFixedExtents;
+    // The child's rectangle reaches over its trailing padding on the flow axis (a column's children
+    // include their bottom padding, a row's children not their right padding).
+    bool rectIncludesTrailingPadding = true;
+    // The children start at the scroll origin across the flow too (a column follows the horizontal
+    // scroll position; a row ignores the vertical one and starts at the area's top).
+    bool crossAxisScrolls = true;
+    // An empty layout hands the scroll bars the child area before their own widths come off it.
+    bool emptyKeepsScrollBarArea = false;
+};
+
+// Top to bottom.
+inline constexpr FlowRules kColumnFlow {
+    .axis = FlowAxis::Vertical,
+    .outstanding = OutstandingShrink::ByFixedExtents,
+    .rectIncludesTrailingPadding = true,
+    .crossAxisScrolls = true,
+    .emptyKeepsScrollBarArea = false,
+};
+// Left to right.
+inline constexpr FlowRules kRowFlow {
+    .axis = FlowAxis::Horizontal,
+    .outstanding = OutstandingShrink::ByPlacedSpans,
+    .rectIncludesTrailingPadding = false,
+    .crossAxisScrolls = false,
+    .emptyKeepsScrollBarArea = true,
+};
+
 // Both passes of a layout over the child area `area`. `origin` is where the flow starts (the area's
 // top-left less the scroll positions); `available` is the space offered (the area's size plus a
 // horizontal scroll range on the width).
@@ -97,15 +142,22 @@ struct FlowInput {
     int32_t childPadding = 0;
 };
 
-FlowResult LayoutVertical(const FlowInput& input, const std::vector<FlowChild>& children, FlowMeasure& measure);
-FlowResult LayoutHorizontal(const FlowInput& input, const std::vector<FlowChild>& children, FlowMeasure& measure);
+FlowResult LayoutFlow(const FlowRules& rules, const FlowInput& input, const std::vector<FlowChild>& children,
+                      FlowMeasure& measure);
+inline FlowResult LayoutVertical(const FlowInput& input, const std::vector<FlowChild>& children, FlowMeasure& measure)
+{
+    return LayoutFlow(kColumnFlow, input, children, measure);
+}
+inline FlowResult LayoutHorizontal(const FlowInput& input, const std::vector<FlowChild>& children,
+                                   FlowMeasure& measure)
+{
+    return LayoutFlow(kRowFlow, input, children, measure);
+}
 
 // --- separator drag of the two layouts ---
 
 // Bit of a layout's drag state: a separator drag is in progress.
 constexpr uint32_t DragStateSeparator = 0x40;
-
-enum class FlowAxis : uint8_t { Vertical, Horizontal };
 
 // The drag band of `rect` for a separator of `size` (positive: at the bottom or right edge,
 // negative: at the top or left edge).

@@ -1,6 +1,7 @@
 #include "CUIString.h"
 
 #include "common/TextEncoding.h"
+#include "ui/core/AsciiCase.h"
 
 #include <cctype>
 #include <cstdio>
@@ -15,8 +16,6 @@ bool IsLead(const char* p) { return text::IsLeadByte(static_cast<unsigned char>(
 
 // Length of the character at `p` inside a NUL-terminated text.
 size_t Step(const char* p) { return text::CharLength(p); }
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Compares character by character: double-byte characters as units (their bytes in order), single
 // bytes optionally folded to lower case.

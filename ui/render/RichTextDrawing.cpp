@@ -1,6 +1,7 @@
 #include "RichTextDrawing.h"
 
 #include "common/TextEncoding.h"
+#include "ui/core/ValueFormats.h"
 #include "ui/render/IDrawResourcesUI.h"
 #include "ui/render/ColorRef.h"
 #include "ui/render/ImageDrawing.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -26,8 +26,6 @@ std::atomic<int> g_nextTagFontId { 30000 };
 const CUIRect kMeasureArea(0, 0, 9999, 100);
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-int ParseNumber(const char* p) { return static_cast<int>(std::strtol(p, nullptr, 10)); }
 
 // What a line must start from again when it is drawn after being measured.
 struct LineStart {
@@ -289,28 +287,25 @@ private:
             PushFont(FontTag(value));
             break;
         case 'c': {
-            const char* digits = value.GetData();
-            if (*digits == '#')
-                ++digits;
-            m_colors.push_back(static_cast<uint32_t>(std::strtoul(digits, nullptr, 16)));
+            m_colors.push_back(ParseColor(value.GetData()));
             UpdateTextColor();
             break;
         }
         case 'p':
             lineEnds = m_x > m_rect.left;
-            m_spacings.push_back(ParseNumber(value.GetData()));
+            m_spacings.push_back(ParseInt(value.GetData()));
             RaiseLineHeight(Spacing() + FontLine());
             break;
         case 'n':
             lineEnds = !(m_style & TextStyle::SingleLine);
             break;
         case 'x':
-            m_x += ParseNumber(value.GetData());
+            m_x += ParseInt(value.GetData());
             m_widest = std::max(m_widest, m_x);
             break;
         case 'y':
             if (!m_drawing)
-                m_lineHeight = ParseNumber(value.GetData());
+                m_lineHeight = ParseInt(value.GetData());
             break;
         case 's':
             m_selected = !m_selected;
@@ -372,7 +367,7 @@ private:
         while (*p == ' ')
             ++p;
         if (*p >= '0' && *p <= '9')
-            return m_manager->GetFontInfo(ParseNumber(p));
+            return m_manager->GetFontInfo(ParseInt(p));
         // A face name, an optional size and style words.
         const char* faceEnd = p;
         while (*faceEnd != '\0' && *faceEnd != ' ')
@@ -383,9 +378,7 @@ private:
             ++rest;
         int size = 10;
         if (*rest >= '0' && *rest <= '9') {
-            char* after = nullptr;
-            size = static_cast<int>(std::strtol(rest, &after, 10));
-            rest = after;
+            size = ParseInt(rest, &rest);
         }
         CUIString styles(rest);
         styles.MakeLower();
@@ -411,9 +404,9 @@ private:
             const int space = value.Find(' ');
             name = space < 0 ? value : value.Left(space);
             if (space >= 0) {
-                char* after = nullptr;
-                count = static_cast<int>(std::strtol(value.GetData() + space, &after, 10));
-                index = static_cast<int>(std::strtol(after, nullptr, 10));
+                const char* after = nullptr;
+                count = ParseInt(value.GetData() + space, &after);
+                index = ParseInt(after);
             }
         }
         if (count < 1)

@@ -1,8 +1,8 @@
 #include "UIDrawInfo.h"
 
 #include "common/TextEncoding.h"
+#include "ui/core/ValueFormats.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace SkinUI {
@@ -16,29 +16,6 @@ const char* SkipSpaces(const char* p)
     while (IsSpace(*p))
         ++p;
     return p;
-}
-
-// Four decimal numbers, each after exactly one separator; a value that ends early leaves the rest 0.
-CUIRect ParseRect(const char* value)
-{
-    int32_t parts[4] = {};
-    char* p = const_cast<char*>(value);
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0) {
-            if (*p == '\0')
-                break;
-            ++p;
-        }
-        parts[i] = static_cast<int32_t>(std::strtol(p, &p, 10));
-    }
-    return CUIRect(parts[0], parts[1], parts[2], parts[3]);
-}
-
-uint32_t ParseColour(const char* value)
-{
-    if (*value == '#')
-        ++value;
-    return static_cast<uint32_t>(std::strtoul(value, nullptr, 16));
 }
 
 void Apply(const CUIString& key, const CUIString& value, UIDrawInfo& info, ImageLoadOptions& load, CUIString& resourceType,
@@ -59,17 +36,17 @@ void Apply(const CUIString& key, const CUIString& value, UIDrawInfo& info, Image
     } else if (key == "corner") {
         info.corner = ParseRect(v);
     } else if (key == "mask") {
-        load.mask = ParseColour(v);
+        load.mask = ParseColor(v);
     } else if (key == "fade") {
-        info.fade = static_cast<uint8_t>(std::strtol(v, nullptr, 10));
+        info.fade = static_cast<uint8_t>(ParseInt(v)); // only the low 8 bits count
     } else if (key == "hole") {
-        info.hole = value == "true";
+        info.hole = ParseBool(v);
     } else if (key == "xtiled") {
-        info.xtiled = value == "true";
+        info.xtiled = ParseBool(v);
     } else if (key == "ytiled") {
-        info.ytiled = value == "true";
+        info.ytiled = ParseBool(v);
     } else if (key == "hsl") {
-        load.hsl = value == "true";
+        load.hsl = ParseBool(v);
     }
 }
 

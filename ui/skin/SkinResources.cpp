@@ -2,6 +2,7 @@
 
 #include "common/FileSystem.h"
 #include "common/TextEncoding.h"
+#include "ui/platform/ProgramResource.h"
 #include "ui/skin/ZipReader.h"
 
 #include <cstdlib>
@@ -87,15 +88,10 @@ bool SkinResources::ReadProgramResource(const char* name, const char* type, std:
     // A number travels in the name pointer's low word, as the platform expects.
     const bool numeric = name[0] >= '0' && name[0] <= '9';
     LPCSTR id = numeric ? MAKEINTRESOURCEA(static_cast<WORD>(std::atoi(name))) : name;
-    HRSRC resource = ::FindResourceA(module, id, type);
-    if (!resource)
+    const ProgramResource resource = FindProgramResource(module, id, type);
+    if (resource.IsEmpty())
         return false;
-    const DWORD size = ::SizeofResource(module, resource);
-    HGLOBAL loaded = ::LoadResource(module, resource);
-    const void* data = loaded ? ::LockResource(loaded) : nullptr;
-    if (!data || size == 0)
-        return false;
-    bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    bytes.assign(resource.data, resource.data + resource.size);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "ZipReader.h"
 
+#include "common/ByteCursor.h"
 #include "common/ByteOrder.h"
+#include "ui/core/AsciiCase.h"
 #include "common/FileSystem.h"
 #include "common/TextEncoding.h"
 
@@ -17,15 +19,10 @@ constexpr uint32_t kEndOfDirectorySignature = 0x06054b50;
 constexpr uint32_t kDirectoryEntrySignature = 0x02014b50;
 constexpr uint32_t kLocalHeaderSignature = 0x04034b50;
 constexpr size_t kEndOfDirectorySize = 22;
-constexpr size_t kDirectoryEntrySize = 46;
-constexpr size_t kLocalHeaderSize = 30;
 constexpr size_t kMaxCommentSize = 0xFFFF;
 constexpr uint16_t kMethodStored = 0;
 constexpr uint16_t kMethodDeflated = 8;
 constexpr uint16_t kFlagEncrypted = 0x1;
-
-uint16_t LE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t LE32(const uint8_t* p) { return bytes::ReadLE32(p); }
 
 // Letter case and the kind of slash do not matter; double-byte characters compare whole.
 bool SameName(const std::string& stored, const char* wanted)
@@ -41,12 +38,8 @@ bool SameName(const std::string& stored, const char* wanted)
             b += 2;
             continue;
         }
-        char ca = *a == '\\' ? '/' : *a;
-        char cb = *b == '\\' ? '/' : *b;
-        if (ca >= 'A' && ca <= 'Z')
-            ca = static_cast<char>(ca - 'A' + 'a');
-        if (cb >= 'A' && cb <= 'Z')
-            cb = static_cast<char>(cb - 'A' + 'a');
+        const char ca = LowerAscii(*a == '\\' ? '/' : *a);
+        const char cb = LowerAscii(*b == '\\' ? '/' : *b);
         if (ca != cb)
             return false;
         if (ca == '\0')
@@ -108,46 +101,56 @@ bool ZipReader::ReadCentralDirectory()
     size_t end = m_size - kEndOfDirectorySize + 1;
     const uint8_t* record = nullptr;
     while (end-- > lowest) {
-        if (LE32(m_data + end) == kEndOfDirectorySignature) {
+        if (bytes::ReadLE32(m_data + end) == kEndOfDirectorySignature) {
             record = m_data + end;
             break;
         }
     }
     if (!record)
         return false;
-    const uint16_t count = LE16(record + 10);
-    const uint32_t directorySize = LE32(record + 12);
-    const uint32_t directoryOffset = LE32(record + 16);
-    if (directoryOffset > end || directorySize > end - directoryOffset)
+    bytes::ByteCursor tail(record, m_size - end);
+    uint16_t count = 0;
+    uint32_t directorySize = 0;
+    uint32_t directoryOffset = 0;
+    tail.Skip(10);
+    tail.LE16(count);
+    tail.LE32(directorySize);
+    tail.LE32(directoryOffset);
+    if (tail.Failed() || directoryOffset > end || directorySize > end - directoryOffset)
         return false;
 
-    size_t position = directoryOffset;
-    const size_t limit = size_t(directoryOffset) + directorySize;
+    // The directory's records are read within the size the end record gives it.
+    bytes::ByteCursor directory(m_data + directoryOffset, directorySize);
     m_entries.reserve(count);
     for (uint16_t i = 0; i < count; ++i) {
-        if (limit - position < kDirectoryEntrySize)
-            return false;
-        const uint8_t* header = m_data + position;
-        if (LE32(header) != kDirectoryEntrySignature)
+        uint32_t signature = 0;
+        if (!directory.LE32(signature) || signature != kDirectoryEntrySignature)
             return false;
         Entry entry;
-        entry.flags = LE16(header + 8);
-        entry.method = LE16(header + 10);
-        entry.crc = LE32(header + 16);
-        entry.compressedSize = LE32(header + 20);
-        entry.uncompressedSize = LE32(header + 24);
-        const size_t nameLength = LE16(header + 28);
-        const size_t extraLength = LE16(header + 30);
-        const size_t commentLength = LE16(header + 32);
-        entry.localHeaderOffset = LE32(header + 42);
-        const size_t recordSize = kDirectoryEntrySize + nameLength + extraLength + commentLength;
-        if (limit - position < recordSize)
+        uint16_t nameLength = 0;
+        uint16_t extraLength = 0;
+        uint16_t commentLength = 0;
+        const uint8_t* name = nullptr;
+        directory.Skip(4); // the versions
+        directory.LE16(entry.flags);
+        directory.LE16(entry.method);
+        directory.Skip(4); // time and date
+        directory.LE32(entry.crc);
+        directory.LE32(entry.compressedSize);
+        directory.LE32(entry.uncompressedSize);
+        directory.LE16(nameLength);
+        directory.LE16(extraLength);
+        directory.LE16(commentLength);
+        directory.Skip(8); // disk number and attributes
+        directory.LE32(entry.localHeaderOffset);
+        directory.Take(nameLength, name);
+        directory.Skip(size_t(extraLength) + commentLength);
+        if (directory.Failed())
             return false;
-        entry.name.assign(reinterpret_cast<const char*>(header + kDirectoryEntrySize), nameLength);
+        entry.name.assign(reinterpret_cast<const char*>(name), nameLength);
         if (entry.name.find('\0') != std::string::npos)
             return false;
         m_entries.push_back(std::move(entry));
-        position += recordSize;
     }
     return true;
 }
@@ -165,11 +168,19 @@ int ZipReader::FindEntry(const char* name) const
 
 bool ZipReader::DataOffset(const Entry& entry, size_t& offset) const
 {
-    const size_t header = entry.localHeaderOffset;
-    if (header > m_size || m_size - header < kLocalHeaderSize || LE32(m_data + header) != kLocalHeaderSignature)
+    bytes::ByteCursor local(m_data, m_size);
+    uint32_t signature = 0;
+    uint16_t nameLength = 0;
+    uint16_t extraLength = 0;
+    local.Skip(entry.localHeaderOffset);
+    if (!local.LE32(signature) || signature != kLocalHeaderSignature)
         return false;
-    offset = header + kLocalHeaderSize + LE16(m_data + header + 26) + LE16(m_data + header + 28);
-    return offset <= m_size && entry.compressedSize <= m_size - offset;
+    local.Skip(22); // versions, flags, method, time, date, sums and sizes: the directory's are used
+    local.LE16(nameLength);
+    local.LE16(extraLength);
+    local.Skip(size_t(nameLength) + extraLength);
+    offset = local.Position();
+    return local.Skip(entry.compressedSize);
 }
 
 bool ZipReader::Extract(int index, uint8_t* buffer, size_t bufferSize) const

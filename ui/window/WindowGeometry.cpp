@@ -1,22 +1,9 @@
 #include "WindowGeometry.h"
 
+#include "ui/core/AsciiCase.h"
 #include "ui/window/WindowTexts.h"
 
 namespace SkinUI {
-
-namespace {
-
-// Class names are ASCII, so folding ASCII letters is enough.
-bool EqualNoCase(const char* a, const char* b)
-{
-    auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-    for (; *a != '\0' && *b != '\0'; ++a, ++b)
-        if (fold(*a) != fold(*b))
-            return false;
-    return *a == *b;
-}
-
-} // namespace
 
 HitArea SizeBoxHitTest(UIPoint point, const CUIRect& client, const CUIRect& sizeBox)
 {
@@ -52,7 +39,7 @@ bool InCaptionArea(UIPoint point, const CUIRect& client, const CUIRect& caption)
 bool IsCaptionSurface(const char* className)
 {
     for (const char* exempt : windowtexts::kCaptionExemptClasses)
-        if (EqualNoCase(className, exempt))
+        if (EqualsIgnoringAsciiCase(className, exempt))
             return false;
     return true;
 }

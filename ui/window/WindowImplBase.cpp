@@ -2,6 +2,7 @@
 
 #include "ui/builder/CSkinBuilder.h"
 #include "ui/controls/CControlUI.h"
+#include "ui/platform/ProgramResource.h"
 #include "ui/window/WindowGeometry.h"
 #include "ui/window/WindowTexts.h"
 
@@ -220,23 +221,17 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool&)
         CUIManager::SetResourceZipFile(ZipFileName(), true);
     } else if (kind == SkinResourceKind::ZipResource) {
         const HINSTANCE instance = CUIManager::GetResourceInstance();
-        const HRSRC located = ::FindResourceA(instance, ResourceId(), windowtexts::kZipResourceType);
-        if (located == nullptr)
-            return 0;
-        const HGLOBAL loaded = ::LoadResource(instance, located);
-        const DWORD size = loaded != nullptr ? ::SizeofResource(instance, located) : 0;
-        const void* bytes = loaded != nullptr ? ::LockResource(loaded) : nullptr;
-        if (bytes == nullptr || size == 0)
+        const ProgramResource archive = FindProgramResource(instance, ResourceId(), windowtexts::kZipResourceType);
+        if (archive.IsEmpty())
             return 0; // the window stays without content
         // One copy per process: the manager keeps reading the first archive it was given, so a
         // second copy would only be a second block that nobody reads.
         std::unique_ptr<uint8_t[]>& copy = ZipResourceBuffer();
         if (!copy) {
-            copy.reset(new uint8_t[size]);
-            std::memcpy(copy.get(), bytes, size);
-            g_zipResourceSize = size;
+            copy.reset(new uint8_t[archive.size]);
+            std::memcpy(copy.get(), archive.data, archive.size);
+            g_zipResourceSize = archive.size;
         }
-        ::FreeResource(loaded);
         CUIManager::SetResourceZipBuffer(copy.get(), g_zipResourceSize);
     }
 

@@ -773,6 +773,15 @@ TEST(FoldCase, folds_the_letters_gbk_holds)
     EXPECT_EQ(pack::FoldCase("收银"), "收银");
 }
 
+TEST(FoldCase, bytes_that_are_no_utf8_stay_as_they_are)
+{
+    // Read without checking its continuation byte, "\xC3(" would fold like "È" and the two names
+    // would be reported as differing only in letter case instead of the first as no GBK name.
+    EXPECT_EQ(pack::FoldCase("\xC3("), "\xC3(");
+    EXPECT_NE(pack::FoldCase("\xC3("), pack::FoldCase("\xC3\x88"));
+    EXPECT_EQ(pack::FoldCase("A\x80\xE6\x94Z"), "a\x80\xE6\x94z");
+}
+
 TEST(PackageFileWriter, refuses_what_does_not_fit_before_writing_and_holds_to_the_announced_chunks)
 {
     testutil::ScratchFolder folder;

@@ -195,6 +195,125 @@ TEST(HorizontalFlow, a_minimum_wider_than_the_row_overflows)
     EXPECT_EQ(result.children[1].rect, CUIRect(300, 0, 300, 10));
 }
 
+TEST(HorizontalFlow, the_horizontal_scroll_moves_the_row_and_right_paddings_stay_outside_the_child)
+{
+    std::vector<FlowChild> children { Fixed(30, 0), FlowChild {} };
+    children[0].padding.right = 6;
+    TableMeasure measure({ { 30, 0 }, { 0, 0 } });
+    FlowInput input = Area(CUIRect(0, 0, 100, 20));
+    input.originX = -10;
+    const FlowResult result = LayoutHorizontal(input, children, measure);
+    EXPECT_EQ(result.children[0].rect, CUIRect(-10, 0, 20, 20));
+    EXPECT_EQ(result.children[1].rect, CUIRect(26, 0, 90, 20)); // the padding counted, not covered
+    EXPECT_EQ(result.needed, 100);
+    EXPECT_EQ(measure.offers.back(), CUISize(64, 20));
+}
+
+namespace {
+
+CUIRect Transposed(const CUIRect& r)
+{
+    return CUIRect(r.top, r.left, r.bottom, r.right);
+}
+
+} // namespace
+
+// Where neither paddings nor gaps are involved, the row's rules and the column's agree: the row of
+// a transposed fixture gives the transposed rectangles, offers and needed extent.
+TEST(Flow, without_paddings_or_gaps_a_row_is_a_transposed_column)
+{
+    struct Child {
+        CUISize fixed;    // in column terms: cx across, cy along
+        CUISize measured;
+        CUISize minimum { 0, 0 };
+        CUISize maximum { 9999, 9999 };
+        bool visible = true;
+        bool floating = false;
+    };
+    const std::vector<std::vector<Child>> fixtures = {
+        { { { 0, 20 }, { 0, 20 } }, { { 0, 0 }, { 0, 0 } }, { { 30, 0 }, { 0, 0 } } },
+        { { { 0, 0 }, { 0, 0 }, { 0, 45 } }, { { 0, 0 }, { 0, 0 }, { 0, 0 }, { 40, 9999 } }, { { 0, 0 }, { 0, 0 } } },
+        { { { 0, 0 }, { 0, 0 }, { 0, 0 }, { 9999, 9999 }, false }, { { 0, 0 }, { 0, 0 }, { 0, 0 }, { 9999, 9999 }, true, true },
+          { { 0, 10 }, { 0, 300 } }, { { 0, 0 }, { 0, 0 } } },
+        { { { 0, 0 }, { 0, 0 }, { 70, 0 }, { 60, 9999 } }, { { 0, 0 }, { 0, 0 }, { 0, 80 } } },
+    };
+    for (size_t f = 0; f < fixtures.size(); ++f) {
+        std::vector<FlowChild> column, row;
+        std::vector<CUISize> columnSizes, rowSizes;
+        for (const Child& c : fixtures[f]) {
+            FlowChild child;
+            child.visible = c.visible;
+            child.floating = c.floating;
+            child.fixedSize = c.fixed;
+            child.minSize = c.minimum;
+            child.maxSize = c.maximum;
+            column.push_back(child);
+            child.fixedSize = CUISize(c.fixed.cy, c.fixed.cx);
+            child.minSize = CUISize(c.minimum.cy, c.minimum.cx);
+            child.maxSize = CUISize(c.maximum.cy, c.maximum.cx);
+            row.push_back(child);
+            columnSizes.push_back(c.measured);
+            rowSizes.push_back(CUISize(c.measured.cy, c.measured.cx));
+        }
+        TableMeasure columnMeasure(columnSizes), rowMeasure(rowSizes);
+        const FlowResult down = LayoutVertical(Area(CUIRect(5, 8, 55, 108)), column, columnMeasure);
+        const FlowResult across = LayoutHorizontal(Area(CUIRect(8, 5, 108, 55)), row, rowMeasure);
+        EXPECT_EQ(down.needed, across.needed) << "fixture " << f;
+        for (size_t i = 0; i < column.size(); ++i) {
+            EXPECT_EQ(down.children[i].slot, across.children[i].slot) << "fixture " << f << " child " << i;
+            EXPECT_EQ(Transposed(down.children[i].rect), across.children[i].rect) << "fixture " << f << " child " << i;
+        }
+        ASSERT_EQ(columnMeasure.offers.size(), rowMeasure.offers.size());
+        for (size_t i = 0; i < columnMeasure.offers.size(); ++i) {
+            EXPECT_EQ(columnMeasure.offers[i], CUISize(rowMeasure.offers[i].cy, rowMeasure.offers[i].cx));
+        }
+    }
+}
+
+// A column of a fixed child with a bottom padding of 4 and two adjustable children, gaps of 5,
+// scrolled 7 to the right: each rule, turned the row's way alone, changes only what it names.
+TEST(Flow, each_named_rule_changes_only_its_own_behaviour)
+{
+    const auto outstanding = [] {
+        FlowRules rules = kColumnFlow;
+        rules.outstanding = OutstandingShrink::ByPlacedSpans;
+        return rules;
+    }();
+    const auto trailing = [] {
+        FlowRules rules = kColumnFlow;
+        rules.rectIncludesTrailingPadding = false;
+        return rules;
+    }();
+    const auto unscrolled = [] {
+        FlowRules rules = kColumnFlow;
+        rules.crossAxisScrolls = false;
+        return rules;
+    }();
+    const struct {
+        const char* name;
+        FlowRules rules;
+        CUIRect rects[3];
+        int32_t needed;
+    } cases[] = {
+        { "column", kColumnFlow, { { -7, 0, 43, 24 }, { -7, 29, 43, 62 }, { -7, 67, 43, 86 } }, 86 },
+        { "placed spans", outstanding, { { -7, 0, 43, 24 }, { -7, 29, 43, 62 }, { -7, 67, 43, 100 } }, 100 },
+        { "no trailing padding", trailing, { { -7, 0, 43, 20 }, { -7, 29, 43, 62 }, { -7, 67, 43, 86 } }, 86 },
+        { "cross axis fixed", unscrolled, { { 0, 0, 50, 24 }, { 0, 29, 50, 62 }, { 0, 67, 50, 86 } }, 86 },
+    };
+    for (const auto& c : cases) {
+        std::vector<FlowChild> children { Fixed(0, 20), FlowChild {}, FlowChild {} };
+        children[0].padding.bottom = 4;
+        TableMeasure measure({ { 0, 20 }, { 0, 0 }, { 0, 0 } });
+        FlowInput input = Area(CUIRect(0, 0, 50, 100), 5);
+        input.originX = -7;
+        const FlowResult result = LayoutFlow(c.rules, input, children, measure);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(result.children[i].rect, c.rects[i]) << c.name << " child " << i;
+        }
+        EXPECT_EQ(result.needed, c.needed) << c.name;
+    }
+}
+
 TEST(FlowLimits, a_minimum_above_the_maximum_ends_at_the_maximum)
 {
     EXPECT_EQ(ClampToMinMax(5, 10, 8), 8);
