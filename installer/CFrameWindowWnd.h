@@ -42,6 +42,12 @@ public:
     // --- INotifyUI ---
     void Notify(SkinUI::UINotifyMsg& message) override;
 
+    // --- keys, before the controls see them ---
+    // The arrow keys move between the two role buttons.
+    LRESULT FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
+    // Escape typed in the path edit only leaves the edit; elsewhere it closes, as the window base's does.
+    LRESULT OnDefaultKey(WPARAM key) override;
+
     // --- ProgressBar: called on the install job's thread ---
     void BeginProgress(int32_t total) override;
     void AdvanceProgress(int32_t units) override;
@@ -71,6 +77,12 @@ private:
     void TakePathFromEdit();
     void SetControlImage(const char* controlName, const char* image);
     void ShowRole();
+    // Picks the other role when a role button has the focus, and gives it the focus; false when
+    // no role button has it.
+    bool MoveBetweenRoles();
+    void ShowRoleTabStop();
+    // The install button looks and acts disabled while the agreement is unticked.
+    void ShowAgreement();
     static bool OnHideButton(CFrameWindowWnd* self, void* parameter);
     static bool OnCloseButton(CFrameWindowWnd* self, void* parameter);
     static bool OnLicenceCheck(CFrameWindowWnd* self, void* parameter);
