@@ -18,6 +18,7 @@
 #include <string>
 
 namespace SkinUI {
+class CAccessibleControls;
 class CControlUI;
 class CProgressUI;
 } // namespace SkinUI
@@ -119,4 +120,7 @@ private:
     DWORD windowThread = 0; // the thread that owns the window's controls
     // Set by the job's thread while its failure box shows; read by the install button.
     std::atomic<bool> failureShowing { false };
+    // What a screen reader is told about the controls; made at the first question, released
+    // (and cut off from the controls) when the native window is gone.
+    SkinUI::CAccessibleControls* accessible = nullptr;
 };
