@@ -1,7 +1,8 @@
 // The manager's message side: the window and the tree, the lists, the table of window messages,
 // the queued-message path and the loop, and notifications. This is the only place of the framework
-// that reads WM_* messages; controls see UIEvents. The input state behind the mouse and key rows
-// (hot, click, focus and key controls, capture, timers) is CUIManagerInput.cpp.
+// that reads WM_* messages; controls see UIEvents. The mouse and key rows go to the input router
+// through CUIManagerInput.cpp, which also keeps the timers; the router (InputRouter.cpp) decides
+// the hot, click, focus and key controls and the capture.
 //
 // Controls are reached only through their virtual functions and inline accessors, so that this
 // library never needs a symbol of the controls' library.
