@@ -8,6 +8,7 @@
 #include "package/PackageReader.h"
 #include "ui/controls/CControlUI.h"
 #include "ui/controls/CProgressUI.h"
+#include "ui/window/CAccessibleControls.h"
 
 #include <cstdio>
 
@@ -61,6 +62,21 @@ LRESULT CFrameWindowWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
         else if (wParam == SwitchPanel)
             SwitchPanelNow(lParam != 0);
         return 0;
+    case WM_GETOBJECT: {
+        if (!accessible) {
+            // The controls a screen reader names, in the tab order.
+            accessible = new CAccessibleControls(GetHandle(), m_manager,
+                { { texts::kMainCheck, texts::kSpokenMainPoint }, { texts::kSubCheck, texts::kSpokenSecondaryPoint },
+                  { texts::kPathEdit, texts::kSpokenFolder }, { texts::kChangeInstallPath, texts::kSpokenBrowse },
+                  { texts::kLicenceCheck, texts::kSpokenAgreement }, { texts::kLicenceLink, nullptr },
+                  { texts::kInstall, nullptr }, { texts::kHide, texts::kSpokenMinimise },
+                  { texts::kClose, texts::kSpokenClose } });
+        }
+        LRESULT answer = 0;
+        if (accessible->AnswerGetObject(wParam, lParam, answer))
+            return answer;
+        return WindowImplBase::HandleMessage(message, wParam, lParam);
+    }
     case WM_CLOSE:
         // Escape (the window base's default key), Alt+F4 and the taskbar all close the window
         // through this message. They act like the close button: the loop ends, and nothing
@@ -74,6 +90,11 @@ LRESULT CFrameWindowWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
 
 void CFrameWindowWnd::OnFinalMessage(HWND window)
 {
+    if (accessible) {
+        accessible->Disconnect();
+        accessible->Release();
+        accessible = nullptr;
+    }
     WindowImplBase::OnFinalMessage(window);
     // Whatever destroyed the native window, the loop ends as after the close button. While a job
     // runs it still uses this object (its PackageInfo and the progress sink), so the object then

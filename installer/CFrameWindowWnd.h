@@ -18,6 +18,7 @@
 #include <string>
 
 namespace SkinUI {
+class CAccessibleControls;
 class CControlUI;
 class CProgressUI;
 } // namespace SkinUI
@@ -41,6 +42,12 @@ public:
 
     // --- INotifyUI ---
     void Notify(SkinUI::UINotifyMsg& message) override;
+
+    // --- keys, before the controls see them ---
+    // The arrow keys move between the two role buttons.
+    LRESULT FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
+    // Escape typed in the path edit only leaves the edit; elsewhere it closes, as the window base's does.
+    LRESULT OnDefaultKey(WPARAM key) override;
 
     // --- ProgressBar: called on the install job's thread ---
     void BeginProgress(int32_t total) override;
@@ -71,6 +78,12 @@ private:
     void TakePathFromEdit();
     void SetControlImage(const char* controlName, const char* image);
     void ShowRole();
+    // Picks the other role when a role button has the focus, and gives it the focus; false when
+    // no role button has it.
+    bool MoveBetweenRoles();
+    void ShowRoleTabStop();
+    // The install button looks and acts disabled while the agreement is unticked.
+    void ShowAgreement();
     static bool OnHideButton(CFrameWindowWnd* self, void* parameter);
     static bool OnCloseButton(CFrameWindowWnd* self, void* parameter);
     static bool OnLicenceCheck(CFrameWindowWnd* self, void* parameter);
@@ -107,4 +120,7 @@ private:
     DWORD windowThread = 0; // the thread that owns the window's controls
     // Set by the job's thread while its failure box shows; read by the install button.
     std::atomic<bool> failureShowing { false };
+    // What a screen reader is told about the controls; made at the first question, released
+    // (and cut off from the controls) when the native window is gone.
+    SkinUI::CAccessibleControls* accessible = nullptr;
 };

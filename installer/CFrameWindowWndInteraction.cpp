@@ -81,12 +81,70 @@ void CFrameWindowWnd::BindControls()
     // The skin shows the main point selected; a role chosen on the command line may differ.
     if (!mainPointSelected)
         ShowRole();
+    else
+        ShowRoleTabStop();
+    // The first Enter installs: the focus starts on the install button, not on the first tab
+    // stop (the role), and never on the minimise button.
+    if (CControlUI* install = m_manager.FindControl(texts::kInstall))
+        m_manager.SetFocusLater(install);
 }
 
 void CFrameWindowWnd::ShowRole()
 {
     SetControlImage(texts::kMainCheck, mainPointSelected ? texts::kImageSelected : texts::kImageUnselected);
     SetControlImage(texts::kSubCheck, mainPointSelected ? texts::kImageUnselected : texts::kImageSelected);
+    ShowRoleTabStop();
+}
+
+void CFrameWindowWnd::ShowRoleTabStop()
+{
+    // The two role buttons are one stop, as a pair of radio buttons: Tab reaches the chosen one,
+    // and the arrow keys move to the other.
+    if (CControlUI* mainCheck = m_manager.FindControl(texts::kMainCheck))
+        mainCheck->SetKeyboardEnabled(mainPointSelected);
+    if (CControlUI* subCheck = m_manager.FindControl(texts::kSubCheck))
+        subCheck->SetKeyboardEnabled(!mainPointSelected);
+}
+
+bool CFrameWindowWnd::MoveBetweenRoles()
+{
+    CControlUI* focus = m_manager.GetFocus();
+    CControlUI* mainCheck = m_manager.FindControl(texts::kMainCheck);
+    CControlUI* subCheck = m_manager.FindControl(texts::kSubCheck);
+    if (!focus || (focus != mainCheck && focus != subCheck))
+        return false;
+    mainPointSelected = focus == subCheck;
+    ShowRole();
+    m_manager.SetFocus(mainPointSelected ? mainCheck : subCheck);
+    return true;
+}
+
+void CFrameWindowWnd::ShowAgreement()
+{
+    SetControlImage(texts::kLicenceCheck, agreementTicked ? texts::kImageCheck : texts::kImageUncheck);
+    if (CControlUI* install = m_manager.FindControl(texts::kInstall))
+        install->SetEnabled(agreementTicked);
+}
+
+LRESULT CFrameWindowWnd::FilterMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled)
+{
+    const bool arrow = wParam == VK_LEFT || wParam == VK_RIGHT || wParam == VK_UP || wParam == VK_DOWN;
+    if (message == WM_KEYDOWN && arrow && MoveBetweenRoles()) {
+        handled = true;
+        return 0;
+    }
+    return WindowImplBase::FilterMessage(message, wParam, lParam, handled);
+}
+
+LRESULT CFrameWindowWnd::OnDefaultKey(WPARAM key)
+{
+    if (key == VK_ESCAPE && pathEdit && m_manager.GetFocus() == pathEdit) {
+        // A change from the window base, where Escape in the edit ended the installer: it only
+        // leaves the edit (which takes over the typed folder) for the folder button after it.
+        m_manager.MoveFocus(CUIManager::FocusDirection::Forward);
+        return 1;
+    }
+    return WindowImplBase::OnDefaultKey(key);
 }
 
 void CFrameWindowWnd::InstallPackageBackground(CControlUI* main)
@@ -141,7 +199,7 @@ bool CFrameWindowWnd::OnLicenceCheck(CFrameWindowWnd* self, void* parameter)
 {
     if (Is(parameter, texts::kNotifyClick)) {
         self->agreementTicked = !self->agreementTicked;
-        self->SetControlImage(texts::kLicenceCheck, self->agreementTicked ? texts::kImageCheck : texts::kImageUncheck);
+        self->ShowAgreement();
     }
     return true;
 }

@@ -40,6 +40,22 @@ inline constexpr char kSubCheckText[] = "subCheckText";
 // No control of the skin has this name; a focus change to it would not take the typed folder.
 inline constexpr char kInstallPath[] = "installPath";
 
+// What a screen reader calls the controls that show a picture rather than a text.
+// "主收银点" — the main cashier point, as the role button beside it says.
+inline constexpr char kSpokenMainPoint[] = "\xD6\xF7\xCA\xD5\xD2\xF8\xB5\xE3";
+// "副收银点" — the secondary cashier point.
+inline constexpr char kSpokenSecondaryPoint[] = "\xB8\xB1\xCA\xD5\xD2\xF8\xB5\xE3";
+// "安装路径" — the installation folder (the path edit).
+inline constexpr char kSpokenFolder[] = "\xB0\xB2\xD7\xB0\xC2\xB7\xBE\xB6";
+// "选择安装路径" — choose the installation folder (the folder button).
+inline constexpr char kSpokenBrowse[] = "\xD1\xA1\xD4\xF1\xB0\xB2\xD7\xB0\xC2\xB7\xBE\xB6";
+// "我已阅读并同意许可协议" — the agreement tick, as the text beside it says.
+inline constexpr char kSpokenAgreement[] = "\xCE\xD2\xD2\xD1\xD4\xC4\xB6\xC1\xB2\xA2\xCD\xAC\xD2\xE2\xD0\xED\xBF\xC9\xD0\xAD\xD2\xE9";
+// "最小化" — minimise.
+inline constexpr char kSpokenMinimise[] = "\xD7\xEE\xD0\xA1\xBB\xAF";
+// "关闭" — close.
+inline constexpr char kSpokenClose[] = "\xB9\xD8\xB1\xD5";
+
 // Images of the skin archive the handlers switch, and the package background's registered name.
 inline constexpr char kImageBack[] = "back.png";
 inline constexpr char kImageCheck[] = "check.png";

@@ -15,6 +15,8 @@
 
 #include <windows.h>
 
+#include <oleacc.h>
+
 #include <functional>
 #include <string>
 #include <thread>
@@ -244,6 +246,80 @@ TEST_F(FrameWindow, role_choice_swaps_the_marks_only_when_it_changes)
     Notify(installertexts::kMainCheck, "click");
     EXPECT_EQ(ImageOf(installertexts::kMainCheck), "selected.png");
     EXPECT_EQ(ImageOf(installertexts::kSubCheck), "unSelected.png");
+}
+
+TEST_F(FrameWindow, the_focus_starts_on_the_install_button_and_an_unticked_agreement_disables_it)
+{
+    Open();
+    Pump(); // the first paint asks for a second, at which the focus lands
+    CControlUI* install = Find(installertexts::kInstall);
+    ASSERT_NE(install, nullptr);
+    EXPECT_EQ(m_window->GetManager().GetFocus(), install);
+    Notify(installertexts::kLicenceCheck, "click");
+    EXPECT_FALSE(install->IsEnabled());
+    Notify(installertexts::kLicenceCheck, "click");
+    EXPECT_TRUE(install->IsEnabled());
+}
+
+// What a screen reader asks of the window, through the platform's own accessibility entry.
+TEST_F(FrameWindow, a_screen_reader_names_the_controls_and_follows_the_focus_and_the_agreement)
+{
+    Open();
+    Pump();
+    ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
+    using FromWindowFn = HRESULT(WINAPI*)(HWND, DWORD, REFIID, void**);
+    HMODULE oleacc = ::LoadLibraryA("oleacc.dll");
+    ASSERT_NE(oleacc, nullptr);
+    const auto fromWindow =
+        reinterpret_cast<FromWindowFn>(reinterpret_cast<void*>(::GetProcAddress(oleacc, "AccessibleObjectFromWindow")));
+    ASSERT_NE(fromWindow, nullptr);
+    IAccessible* client = nullptr;
+    ASSERT_EQ(fromWindow(m_handle, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible, reinterpret_cast<void**>(&client)),
+              S_OK);
+    ASSERT_NE(client, nullptr);
+    long count = 0;
+    EXPECT_EQ(client->get_accChildCount(&count), S_OK);
+    const struct {
+        const wchar_t* name;
+        long role;
+    } children[] = {
+        { L"主收银点", ROLE_SYSTEM_PUSHBUTTON }, { L"副收银点", ROLE_SYSTEM_PUSHBUTTON },
+        { L"安装路径", ROLE_SYSTEM_TEXT }, { L"选择安装路径", ROLE_SYSTEM_PUSHBUTTON },
+        { L"我已阅读并同意许可协议", ROLE_SYSTEM_PUSHBUTTON }, { L"我已阅读并同意许可协议", ROLE_SYSTEM_LINK },
+        { L"一键安装", ROLE_SYSTEM_PUSHBUTTON }, { L"最小化", ROLE_SYSTEM_PUSHBUTTON }, { L"关闭", ROLE_SYSTEM_PUSHBUTTON },
+    };
+    ASSERT_EQ(count, long(std::size(children)));
+    auto child = [](long id) {
+        VARIANT v;
+        v.vt = VT_I4;
+        v.lVal = id;
+        return v;
+    };
+    for (long id = 1; id <= count; ++id) {
+        SCOPED_TRACE(id);
+        BSTR name = nullptr;
+        ASSERT_EQ(client->get_accName(child(id), &name), S_OK);
+        EXPECT_EQ(std::wstring(name), children[id - 1].name);
+        ::SysFreeString(name);
+        VARIANT role;
+        ASSERT_EQ(client->get_accRole(child(id), &role), S_OK);
+        EXPECT_EQ(role.lVal, children[id - 1].role);
+    }
+    VARIANT focus;
+    ASSERT_EQ(client->get_accFocus(&focus), S_OK);
+    EXPECT_EQ(focus.lVal, 7); // the install button
+    long left = 0, top = 0, width = 0, height = 0;
+    EXPECT_EQ(client->accLocation(&left, &top, &width, &height, child(7)), S_OK);
+    EXPECT_EQ(width, 160);
+    EXPECT_EQ(height, 50);
+    // The agreement's default action unticks it, which the install button's state tells.
+    EXPECT_EQ(client->accDoDefaultAction(child(5)), S_OK);
+    VARIANT state;
+    ASSERT_EQ(client->get_accState(child(7), &state), S_OK);
+    EXPECT_TRUE(state.lVal & STATE_SYSTEM_UNAVAILABLE);
+    EXPECT_EQ(client->get_accName(child(99), nullptr), E_INVALIDARG);
+    client->Release();
+    ::CoUninitialize();
 }
 
 TEST_F(FrameWindow, typed_folder_is_taken_when_the_focus_moves_elsewhere)

@@ -216,6 +216,8 @@ void CSkinBuilder::ApplyWindowAttributes(const CSkinNode& root, CUIManager& mana
             manager.SetDefaultLinkHoverFontColor(ReadColor(value));
         } else if (EqualsIgnoringAsciiCase(name, "selectedcolor")) {
             manager.SetDefaultSelectedColor(ReadColor(value));
+        } else if (EqualsNoCase(name, "focusmark")) {
+            manager.SetFocusMark(ReadColor(value));
         } else {
             manager.AddWindowAttribute(name, value);
         }

@@ -10,7 +10,9 @@
 //   CUIManager.cpp            construction, process-wide values, window and layered settings
 //   CUIManagerResources.cpp   fonts, images, default attribute lists, languages, colours
 //   CUIManagerMessages.cpp    window and tree, lists, the message table, the loop, notifications
-//   CUIManagerInput.cpp       mouse, keys, focus and tab order, shortcuts, capture, timers
+//   CUIManagerInput.cpp       the input router's tree and window (IInputTree, IInputHost), mouse
+//                             and key messages into router calls, shortcuts, timers, tooltips
+//   InputRouter.cpp           hot, click, focus and key controls, capture, tab order (portable)
 //   CUIManagerPaint.cpp       layout, the off-screen bitmap, the layered path, window snapshots
 
 #include "ui/core/CUIPtrArray.h"
@@ -20,6 +22,10 @@
 #include "ui/core/CUIOwningMap.h"
 #include "ui/core/CUIStringMap.h"
 #include "ui/core/UIRecords.h"
+#include "ui/manager/IInputHost.h"
+#include "ui/manager/IInputTree.h"
+#include "ui/manager/InputRouter.h"
+#include "ui/platform/ScopedGdi.h"
 #include "ui/render/IDrawResourcesUI.h"
 #include "ui/render/UIResources.h"
 #include "ui/render/UIDrawInfo.h"
@@ -64,7 +70,7 @@ struct UIResourceBlock {
 // Whether a resource goes to the window's own table or the process-wide shared one.
 enum class Sharing { Window, Shared };
 
-class CUIManager : public IDrawResourcesUI {
+class CUIManager : public IDrawResourcesUI, private IInputTree, private IInputHost {
 public:
     // The layered window's repaint timer.
     static constexpr UINT kLayeredTimerId = 0x2000;
@@ -83,8 +89,8 @@ public:
     HDC GetPaintDC() const override { return m_paintDC; }
     CControlUI* GetRoot() const { return m_root; }
     // The last mouse position the manager saw, in client coordinates (the message routing keeps it).
-    POINT GetMousePos() const override { return m_mousePos; }
-    void SetMousePos(POINT position) { m_mousePos = position; }
+    POINT GetMousePos() const override;
+    void SetMousePos(POINT position) { m_router.SetMousePos(UIPoint { position.x, position.y }); }
     void SetRoot(CControlUI* root) { m_root = root; }
 
     // --- process-wide places ---
@@ -180,6 +186,10 @@ public:
     void SetShowDirty(bool show) { m_showDirty = show; }
     bool IsShowDirty() const { return m_showDirty; }
     void SetUseSharedResources(bool use) { m_useShared = use; }
+    // The colour (0xAARRGGBB) of the rectangle drawn around the focused control; 0, the default,
+    // draws none. A control with a native window of its own (an edit box) shows its caret instead.
+    void SetFocusMark(uint32_t color) { m_focusMark = color; }
+    uint32_t GetFocusMark() const { return m_focusMark; }
     bool IsUseSharedResources() const { return m_useShared; }
 
     // --- layered window ---
@@ -205,8 +215,8 @@ public:
     static constexpr UINT kTimerIdCount = 255;
     static constexpr UINT kDefaultHoverTime = 1000;
 
-    enum class FocusWindow { No, Yes };
-    enum class FocusDirection { Backward, Forward };
+    using FocusWindow = SkinUI::FocusWindow;
+    using FocusDirection = SkinUI::FocusDirection;
     enum class Delivery { Synchronous, Posted };
     // Whether a posted notification with the sender and type of one still queued is queued again
     // (Allowed) or updates the queued one in place (Merged).
@@ -255,12 +265,12 @@ public:
     // Focuses the control at the next paint, with full events, once the layout is done.
     void SetFocusLater(CControlUI* control);
     bool MoveFocus(FocusDirection direction = FocusDirection::Forward);
-    CControlUI* GetFocus() const { return m_focus; }
-    CControlUI* GetHot() const { return m_hot; }
-    CControlUI* GetClick() const { return m_click; }
-    void SetCapture();
-    void ReleaseCapture();
-    bool IsCaptured() const { return m_mouseCaptured; }
+    CControlUI* GetFocus() const { return m_router.GetFocus(); }
+    CControlUI* GetHot() const { return m_router.GetHot(); }
+    CControlUI* GetClick() const { return m_router.GetClick(); }
+    void SetCapture() { m_router.SetCapture(); }
+    void ReleaseCapture() { m_router.ReleaseCapture(); }
+    bool IsCaptured() const { return m_router.IsCaptured(); }
 
     // --- timers of controls ---
     bool SetTimer(CControlUI* control, uint32_t id, uint32_t interval);
@@ -300,7 +310,7 @@ public:
     // a layout is pending.
     HBITMAP CaptureToBitmap(const CUIRect& rect, uint32_t color);
     // The kept off-screen bitmap (none before the first paint), for tests and snapshots.
-    HBITMAP GetOffscreenBitmap() const { return m_offscreenBitmap; }
+    HBITMAP GetOffscreenBitmap() const { return m_offscreenBitmap.Get(); }
 
     static UIResourceBlock& SharedResources();
 
@@ -314,7 +324,6 @@ private:
     HWND m_window = nullptr;
     HDC m_paintDC = nullptr;
     CControlUI* m_root = nullptr;
-    POINT m_mousePos { -1, -1 };
     UIResourceBlock m_resources;
 
     CUISize m_minSize;
@@ -330,17 +339,18 @@ private:
     CUIRect m_layeredUpdate;
     UIDrawInfo m_layeredBackground;
     bool m_useShared = false;
+    uint32_t m_focusMark = 0;
     CUIOwningMap<CUIString> m_windowAttributes; // name → value
     CUIOwningMap<CUIPtrArray> m_optionGroups;   // group → its controls (not owned)
 
     // --- message routing state ---
     static bool RemoveFirst(CUIPtrArray& list, void* item);
-    UIEvent MakeEvent(uint32_t type, CControlUI* sender, WPARAM wParam, LPARAM lParam) const;
-    void Dispatch(CControlUI* control, UIEvent& event);
     void HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool HandleMouseHover(WPARAM wParam, LPARAM lParam);
     bool HandleSetCursor(WPARAM wParam, LPARAM lParam);
     void KeepFocusOnNativeChild();
+    void HandleContextMenu(WPARAM wParam, LPARAM lParam);
+    void HandleKeyMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool ActivateShortcut(char character);
     // The root's own layout request, made from here: the root is placed again at the next paint.
     void RequestRootLayout();
@@ -350,23 +360,45 @@ private:
     void RunPostedQueue();
     void PostQueueMessage();
     void PrintClient(HDC dc, LPARAM flags);
-    void HideToolTip();
     void ReleaseMessageState();
-    CControlUI* FindTabStop(CControlUI* start, FocusDirection direction, CControlUI** lastSeen);
+
+    // --- IInputTree: the window's control tree as the router sees it (CUIManagerInput.cpp) ---
+    bool HasRoot() const override { return m_root != nullptr; }
+    CControlUI* ControlAt(UIPoint point) override;
+    bool IsOwnControl(CControlUI* control) const override;
+    bool CanTakeFocus(CControlUI* control) const override;
+    bool IsTabStop(CControlUI* control) const override;
+    bool SetsCursor(CControlUI* control) const override;
+    void ListTabCandidates(std::vector<CControlUI*>& controls) override;
+    bool IsLayoutPending() const override { return m_layoutNeeded; }
+    void RequestLayout() override { RequestRootLayout(); }
+    void Deliver(CControlUI* control, UIEvent& event) override;
+    void RequestFocus(CControlUI* control) override;
+    void Notify(CControlUI* control, const char* type) override { SendNotification(control, type); }
+    void FocusChanged(CControlUI* control) override;
+
+    // --- IInputHost: the window as the router sees it (CUIManagerInput.cpp) ---
+    void CaptureMouse() override;
+    void ReleaseMouse() override;
+    void TrackMouse() override;
+    bool CursorInClient(UIPoint& point) override;
+    void ReplayMouseMove(UIPoint point) override;
+    bool HasNativeFocus() const override;
+    void TakeNativeFocus() override;
+    void HideToolTip() override;
+    void InvalidateAll() override { Invalidate(); }
+    uint32_t TickCount() override;
+    uint16_t CurrentKeyState() override;
 
     CUIString m_name;
-    CControlUI* m_focus = nullptr;
-    CControlUI* m_hot = nullptr;   // under the mouse
-    CControlUI* m_click = nullptr; // got the last press and, while pressed, the mouse
-    CControlUI* m_key = nullptr;   // got the last key-down
+    // The hot, click, focus and key controls, capture and the tab order; it calls back into the
+    // two interfaces above and holds the last mouse position.
+    InputRouter m_router { *this, *this };
     HWND m_tooltipWindow = nullptr;
     TOOLINFOA m_toolInfo {};
     int m_tooltipWidth = -1; // -1 = not set
     UINT m_hoverTime = kDefaultHoverTime;
     UINT m_timerCounter = kFirstTimerCounter;
-    bool m_focusNeeded = false;
-    bool m_mouseTracking = false;
-    bool m_mouseCaptured = false;
     bool m_virtualWindowRouting = false;
     bool m_queuePosted = false;
     bool m_rootLayoutRequested = false; // the manager asked for the whole tree to be placed again
@@ -389,12 +421,16 @@ private:
     void PresentLayered(const CUIRect& area, const CUIRect& client);
     void PrintNativeWindowsLayered(const CUIRect& area);
     void ReleasePaintBuffers();
+    // The focus mark's rectangle: the focused control's, 2 pixels larger on every side; empty
+    // when no mark is drawn for the control.
+    CUIRect FocusMarkRect(CControlUI* control) const;
 
-    HDC m_offscreenDC = nullptr;
-    HBITMAP m_offscreenBitmap = nullptr;
+    // Each bitmap is declared before its context, so that the context goes first.
+    ScopedBitmap m_offscreenBitmap;
+    ScopedMemoryDC m_offscreenDC { EmptyMemoryDC {} };
     uint8_t* m_offscreenPixels = nullptr; // layered windows only (a 32-bit bottom-up bitmap)
-    HDC m_backgroundDC = nullptr;
-    HBITMAP m_backgroundBitmap = nullptr;
+    ScopedBitmap m_backgroundBitmap;
+    ScopedMemoryDC m_backgroundDC { EmptyMemoryDC {} };
     uint8_t* m_backgroundPixels = nullptr;
     bool m_firstLayout = true;
     bool m_layoutNeeded = false;

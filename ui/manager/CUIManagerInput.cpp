@@ -1,7 +1,7 @@
-// The manager's input state: the hot, click, focus and key controls as mouse and key messages move
-// them; the focus with its events and notifications, the tab order and the shortcut search; the
-// mouse capture; the controls' timers; tooltips. The message table that calls in here is
-// CUIManagerMessages.cpp.
+// The manager's side of input: mouse and key messages translated into calls of the input router,
+// which decides where they go (InputRouter.cpp); the router's view of the tree (IInputTree) and of
+// the window (IInputHost) implemented with the controls and the platform; the shortcut search; the
+// controls' timers; tooltips. The message table that calls in here is CUIManagerMessages.cpp.
 
 #include "CUIManager.h"
 
@@ -12,6 +12,7 @@
 #include <windowsx.h>
 
 #include <cstring>
+#include <vector>
 
 namespace SkinUI {
 
@@ -19,9 +20,21 @@ namespace {
 
 POINT PointOf(LPARAM lParam) { return POINT { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) }; }
 
+UIPoint UIPointOf(POINT point) { return UIPoint { point.x, point.y }; }
+
+PointerInput PointerOf(POINT point, WPARAM wParam, LPARAM lParam)
+{
+    PointerInput input;
+    input.point = UIPointOf(point);
+    input.buttons = LOWORD(wParam);
+    input.wParam = static_cast<uint32_t>(wParam);
+    input.lParam = static_cast<uint32_t>(lParam);
+    return input;
+}
+
 char UpperAscii(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
-uint16_t CurrentKeyState()
+uint16_t KeyStateNow()
 {
     uint16_t state = 0;
     if (::GetKeyState(VK_CONTROL) < 0)
@@ -36,33 +49,6 @@ uint16_t CurrentKeyState()
         state |= KeyStateRightButton;
     return state;
 }
-
-// The walk of the tab order. From `start` forward the next tab stop is answered; backward the
-// last one seen before it. Without a start the first tab stop is answered.
-struct TabSearch {
-    CControlUI* start = nullptr;
-    bool forward = true;
-    CControlUI* lastSeen = nullptr;
-    bool takeNext = false;
-};
-
-CControlUI* VisitTabStop(CControlUI* control, void* data)
-{
-    auto& search = *static_cast<TabSearch*>(data);
-    if (control == search.start) {
-        if (search.forward) {
-            search.takeNext = true;
-            return nullptr;
-        }
-        return search.lastSeen;
-    }
-    if (!(control->BehaviourFlags() & BehaviourTabStop))
-        return nullptr;
-    search.lastSeen = control;
-    return (search.takeNext || !search.start) ? control : nullptr;
-}
-
-constexpr uint32_t kTabSearchFlags = FindVisible | FindEnabled | FindMeFirst;
 
 // The shortcut search: a control with the character marks the pick; the first visible control
 // that is not a label from there on is answered, so a label's shortcut reaches the control after it.
@@ -84,23 +70,10 @@ CControlUI* VisitShortcut(CControlUI* control, void* data)
 
 } // namespace
 
-UIEvent CUIManager::MakeEvent(uint32_t type, CControlUI* sender, WPARAM wParam, LPARAM lParam) const
+POINT CUIManager::GetMousePos() const
 {
-    UIEvent event;
-    event.type = type;
-    event.sender = sender;
-    event.timestamp = ::GetTickCount();
-    event.mousePoint = UIPoint { m_mousePos.x, m_mousePos.y };
-    event.keyState = CurrentKeyState();
-    event.wParam = static_cast<uint32_t>(wParam);
-    event.lParam = static_cast<uint32_t>(lParam);
-    return event;
-}
-
-void CUIManager::Dispatch(CControlUI* control, UIEvent& event)
-{
-    if (control)
-        control->DispatchEvent(event);
+    const UIPoint point = m_router.GetMousePos();
+    return POINT { point.x, point.y };
 }
 
 void CUIManager::RequestRootLayout()
@@ -120,126 +93,29 @@ void CUIManager::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam)
     POINT point = PointOf(lParam);
     if (message == WM_MOUSEWHEEL)
         ::ScreenToClient(m_window, &point);
-    if (message != WM_MOUSELEAVE)
-        m_mousePos = point;
-    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN)
-        ::SetFocus(m_window);
-
-    if (message == WM_LBUTTONUP) {
-        CControlUI* control = m_click;
-        if (!control)
-            return;
-        ReleaseCapture();
-        m_click = nullptr;
-        UIEvent event = MakeEvent(EventButtonUp, control, wParam, lParam);
-        event.keyState = LOWORD(wParam);
-        Dispatch(control, event);
-        return;
-    }
-    if (!m_root)
-        return;
-
-    if (message == WM_MOUSELEAVE) {
-        HideToolTip();
-        if (m_mouseTracking) {
-            POINT cursor {};
-            ::GetCursorPos(&cursor);
-            RECT window {};
-            ::GetWindowRect(m_window, &window);
-            const bool stillInside = !::IsIconic(m_window) && ::GetActiveWindow() == m_window
-                && ::PtInRect(&window, cursor)
-                && ::SendMessageA(m_window, WM_NCHITTEST, 0, MAKELPARAM(cursor.x, cursor.y)) == HTCLIENT;
-            if (stillInside) {
-                ::ScreenToClient(m_window, &cursor);
-                ::SendMessageA(m_window, WM_MOUSEMOVE, 0, MAKELPARAM(cursor.x, cursor.y));
-            } else {
-                // A point outside every control: the hot control gets its mouse-leave.
-                ::SendMessageA(m_window, WM_MOUSEMOVE, 0, static_cast<LPARAM>(-1));
-            }
-        }
-        m_mouseTracking = false;
-        return;
-    }
-
-    CControlUI* control = FindControlAt(point);
-    if (control && control->GetManager() != this)
-        return;
-
+    const PointerInput input = PointerOf(point, wParam, lParam);
     switch (message) {
-    case WM_MOUSEMOVE: {
-        if (!m_mouseTracking) {
-            TRACKMOUSEEVENT track {};
-            track.cbSize = sizeof track;
-            track.dwFlags = TME_HOVER | TME_LEAVE;
-            track.hwndTrack = m_window;
-            track.dwHoverTime = m_tooltipWindow
-                ? static_cast<DWORD>(::SendMessageA(m_tooltipWindow, TTM_GETDELAYTIME, TTDT_INITIAL, 0))
-                : m_hoverTime;
-            ::TrackMouseEvent(&track);
-            m_mouseTracking = true;
-        }
-        if (!m_mouseCaptured && control != m_hot) {
-            if (CControlUI* previous = m_hot) {
-                UIEvent leave = MakeEvent(EventMouseLeave, previous, wParam, lParam);
-                m_hot = nullptr;
-                Dispatch(previous, leave);
-                HideToolTip();
-            }
-            if (control) {
-                UIEvent enter = MakeEvent(EventMouseEnter, control, wParam, lParam);
-                Dispatch(control, enter);
-                m_hot = control;
-            }
-        }
-        CControlUI* target = m_click ? m_click : control;
-        if (target) {
-            UIEvent move = MakeEvent(EventMouseMove, target, wParam, lParam);
-            Dispatch(target, move);
-        }
+    case WM_MOUSEMOVE:
+        m_router.OnMouseMove(input);
         return;
-    }
-    case WM_LBUTTONDOWN: {
-        if (!control)
-            return;
-        m_click = control;
-        control->SetFocus();
-        SetCapture();
-        UIEvent event = MakeEvent(EventButtonDown, control, wParam, lParam);
-        event.keyState = LOWORD(wParam);
-        Dispatch(control, event);
+    case WM_LBUTTONDOWN:
+        m_router.OnButtonDown(input);
         return;
-    }
-    case WM_LBUTTONDBLCLK: {
-        if (!control)
-            return;
-        SetCapture();
-        UIEvent event = MakeEvent(EventDoubleClick, control, 0, 0);
-        event.keyState = LOWORD(wParam);
-        Dispatch(control, event);
-        m_click = control;
+    case WM_LBUTTONUP:
+        m_router.OnButtonUp(input);
         return;
-    }
-    case WM_RBUTTONDOWN: {
-        if (!control)
-            return;
-        control->SetFocus();
-        UIEvent event = MakeEvent(EventRightButtonDown, control, wParam, lParam);
-        event.keyState = LOWORD(wParam);
-        Dispatch(control, event);
-        m_click = control;
+    case WM_LBUTTONDBLCLK:
+        m_router.OnDoubleClick(input);
         return;
-    }
-    case WM_MOUSEWHEEL: {
-        if (!control)
-            return;
-        const bool towardUser = GET_WHEEL_DELTA_WPARAM(wParam) < 0;
-        UIEvent event = MakeEvent(EventScrollWheel, control, towardUser ? 1 : 0, lParam);
-        event.mousePoint = UIPoint { 0, 0 };
-        Dispatch(control, event);
-        // The content under the pointer may have moved: hover state follows it.
-        ::SendMessageA(m_window, WM_MOUSEMOVE, 0, MAKELPARAM(m_mousePos.x, m_mousePos.y));
+    case WM_RBUTTONDOWN:
+        m_router.OnRightButtonDown(input);
         return;
-    }
+    case WM_MOUSEWHEEL:
+        m_router.OnWheel(input, GET_WHEEL_DELTA_WPARAM(wParam) < 0);
+        return;
+    case WM_MOUSELEAVE:
+        m_router.OnMouseLeave();
+        return;
     default:
         return;
     }
@@ -247,52 +123,131 @@ void CUIManager::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 bool CUIManager::HandleSetCursor(WPARAM wParam, LPARAM lParam)
 {
-    if (!m_root || LOWORD(lParam) != HTCLIENT)
+    if (LOWORD(lParam) != HTCLIENT)
         return false;
-    if (m_mouseCaptured)
-        return true;
     POINT point {};
     ::GetCursorPos(&point);
     ::ScreenToClient(m_window, &point);
-    CControlUI* control = FindControlAt(point);
-    if (!control || !(control->BehaviourFlags() & BehaviourSetCursor))
+    return m_router.OnSetCursor(UIPointOf(point), static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
+}
+
+void CUIManager::HandleContextMenu(WPARAM wParam, LPARAM lParam)
+{
+    POINT point = PointOf(lParam);
+    ::ScreenToClient(m_window, &point);
+    m_router.OnContextMenu(UIPointOf(point), LOWORD(wParam));
+}
+
+void CUIManager::HandleKeyMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    KeyInput input;
+    input.wParam = static_cast<uint32_t>(wParam);
+    input.lParam = static_cast<uint32_t>(lParam);
+    if (message == WM_KEYDOWN)
+        m_router.OnKeyDown(input);
+    else if (message == WM_KEYUP)
+        m_router.OnKeyUp(input);
+    else if (message == WM_CHAR)
+        m_router.OnChar(input);
+    else if (message == WM_SYSKEYDOWN)
+        m_router.OnSysKeyDown(input);
+}
+
+// ----------------------------------------------------------------------------------------------
+// The tree and the window as the router sees them
+
+CControlUI* CUIManager::ControlAt(UIPoint point) { return FindControlAt(POINT { point.x, point.y }); }
+
+bool CUIManager::IsOwnControl(CControlUI* control) const { return control->GetManager() == this; }
+
+bool CUIManager::CanTakeFocus(CControlUI* control) const
+{
+    return control->GetManager() == this && control->IsVisible() && control->IsEnabled();
+}
+
+bool CUIManager::IsTabStop(CControlUI* control) const { return (control->BehaviourFlags() & BehaviourTabStop) != 0; }
+
+bool CUIManager::SetsCursor(CControlUI* control) const
+{
+    return (control->BehaviourFlags() & BehaviourSetCursor) != 0;
+}
+
+void CUIManager::ListTabCandidates(std::vector<CControlUI*>& controls)
+{
+    if (!m_root)
+        return;
+    auto collect = [](CControlUI* control, void* data) -> CControlUI* {
+        static_cast<std::vector<CControlUI*>*>(data)->push_back(control);
+        return nullptr;
+    };
+    m_root->FindControl(collect, &controls, FindVisible | FindEnabled | FindMeFirst);
+}
+
+void CUIManager::Deliver(CControlUI* control, UIEvent& event)
+{
+    if (control)
+        control->DispatchEvent(event);
+}
+
+void CUIManager::RequestFocus(CControlUI* control) { control->SetFocus(); }
+
+void CUIManager::CaptureMouse() { ::SetCapture(m_window); }
+
+void CUIManager::ReleaseMouse() { ::ReleaseCapture(); }
+
+void CUIManager::TrackMouse()
+{
+    TRACKMOUSEEVENT track {};
+    track.cbSize = sizeof track;
+    track.dwFlags = TME_HOVER | TME_LEAVE;
+    track.hwndTrack = m_window;
+    track.dwHoverTime = m_tooltipWindow
+        ? static_cast<DWORD>(::SendMessageA(m_tooltipWindow, TTM_GETDELAYTIME, TTDT_INITIAL, 0))
+        : m_hoverTime;
+    ::TrackMouseEvent(&track);
+}
+
+bool CUIManager::CursorInClient(UIPoint& point)
+{
+    POINT cursor {};
+    ::GetCursorPos(&cursor);
+    RECT window {};
+    ::GetWindowRect(m_window, &window);
+    const bool inside = !::IsIconic(m_window) && ::GetActiveWindow() == m_window && ::PtInRect(&window, cursor)
+        && ::SendMessageA(m_window, WM_NCHITTEST, 0, MAKELPARAM(cursor.x, cursor.y)) == HTCLIENT;
+    if (!inside)
         return false;
-    UIEvent event = MakeEvent(EventSetCursor, control, wParam, lParam);
-    event.mousePoint = UIPoint { point.x, point.y };
-    Dispatch(control, event);
+    ::ScreenToClient(m_window, &cursor);
+    point = UIPointOf(cursor);
     return true;
 }
 
-void CUIManager::SetCapture()
+void CUIManager::ReplayMouseMove(UIPoint point)
 {
-    ::SetCapture(m_window);
-    m_mouseCaptured = true;
+    // MAKELPARAM(-1, -1) is the lParam -1 that stands for "outside every control".
+    ::SendMessageA(m_window, WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y));
 }
 
-void CUIManager::ReleaseCapture()
+bool CUIManager::HasNativeFocus() const { return m_window && ::GetFocus() == m_window; }
+
+void CUIManager::TakeNativeFocus()
 {
-    ::ReleaseCapture();
-    m_mouseCaptured = false;
+    if (m_window)
+        ::SetFocus(m_window);
 }
+
+uint32_t CUIManager::TickCount() { return ::GetTickCount(); }
+
+uint16_t CUIManager::CurrentKeyState() { return KeyStateNow(); }
 
 // ----------------------------------------------------------------------------------------------
 // Tooltips
 
 bool CUIManager::HandleMouseHover(WPARAM wParam, LPARAM lParam)
 {
-    if (!m_root)
-        return false;
-    m_mouseTracking = false; // the next move arms hover again
-    const POINT point = PointOf(lParam);
-    m_mousePos = point;
-    CControlUI* control = FindControlAt(point);
+    CControlUI* control = m_router.OnMouseHover(PointerOf(PointOf(lParam), wParam, lParam));
     if (!control)
         return false;
-    if (m_hot) {
-        UIEvent event = MakeEvent(EventMouseHover, m_hot, wParam, lParam);
-        event.mousePoint = UIPoint { point.x, point.y };
-        Dispatch(m_hot, event);
-    }
     CUIString tip = control->GetToolTip();
     if (tip.IsEmpty())
         return true;
@@ -335,84 +290,16 @@ void CUIManager::HideToolTip()
 
 void CUIManager::SetFocus(CControlUI* control, FocusWindow focusWindow)
 {
-    if (focusWindow == FocusWindow::Yes && m_window && ::GetFocus() != m_window && control != m_focus)
-        ::SetFocus(m_window);
-    if (control == m_focus)
-        return;
-    if (CControlUI* previous = m_focus) {
-        UIEvent event {};
-        event.type = EventKillFocus;
-        event.sender = control;
-        event.timestamp = ::GetTickCount();
-        previous->DispatchEvent(event);
-        SendNotification(previous, "killfocus");
-        m_focus = nullptr;
-    }
-    if (control && control->GetManager() == this && control->IsVisible() && control->IsEnabled()) {
-        m_focus = control;
-        UIEvent event {};
-        event.type = EventSetFocus;
-        event.sender = control;
-        event.timestamp = ::GetTickCount();
-        control->DispatchEvent(event);
-        SendNotification(control, "setfocus");
-    }
-}
-
-CControlUI* CUIManager::FindTabStop(CControlUI* start, FocusDirection direction, CControlUI** lastSeen)
-{
-    TabSearch search;
-    search.start = start;
-    search.forward = direction == FocusDirection::Forward;
-    CControlUI* found = m_root ? m_root->FindControl(VisitTabStop, &search, kTabSearchFlags) : nullptr;
-    if (lastSeen)
-        *lastSeen = search.lastSeen;
-    return found;
+    m_router.SetFocus(control, focusWindow);
 }
 
 bool CUIManager::MoveFocus(FocusDirection direction)
 {
-    if (m_layoutNeeded && direction == FocusDirection::Forward) {
-        // The tab order needs the layout: the move happens at the next paint.
-        m_focusNeeded = true;
-        Invalidate();
-        return true;
-    }
-    CControlUI* lastSeen = nullptr;
-    CControlUI* next = FindTabStop(m_focus, direction, &lastSeen);
-    if (!next) {
-        if (direction == FocusDirection::Forward)
-            next = FindTabStop(nullptr, direction, nullptr); // wrap to the first tab stop
-        else
-            next = lastSeen; // wrap to the last one
-    }
-    if (next)
-        SetFocus(next, FocusWindow::Yes);
-    m_focusNeeded = false;
+    m_router.MoveFocus(direction);
     return true;
 }
 
-void CUIManager::SetFocusLater(CControlUI* control)
-{
-    if (m_window)
-        ::SetFocus(m_window);
-    if (!control)
-        return;
-    if (CControlUI* previous = m_focus) {
-        UIEvent event {};
-        event.type = EventKillFocus;
-        event.sender = control;
-        event.timestamp = ::GetTickCount();
-        previous->DispatchEvent(event);
-        SendNotification(previous, "killfocus");
-        m_focus = nullptr;
-    }
-    // The tab stop before the control becomes the focus without events, so that the move forward
-    // at the next paint lands on the control with all its events and notifications.
-    m_focus = FindTabStop(control, FocusDirection::Backward, nullptr);
-    m_focusNeeded = true;
-    RequestRootLayout();
-}
+void CUIManager::SetFocusLater(CControlUI* control) { m_router.SetFocusLater(control); }
 
 void CUIManager::KeepFocusOnNativeChild()
 {
@@ -425,9 +312,7 @@ void CUIManager::KeepFocusOnNativeChild()
     const int index = m_nativeWindows.Find(child);
     if (index < 0)
         return;
-    auto* owner = static_cast<CControlUI*>(m_nativeWindowControls[index]);
-    if (owner != m_focus)
-        SetFocus(owner, FocusWindow::No);
+    m_router.OnNativeChildFocused(static_cast<CControlUI*>(m_nativeWindowControls[index]));
 }
 
 bool CUIManager::ActivateShortcut(char character)
@@ -534,8 +419,7 @@ void CUIManager::HandleTimerMessage(WPARAM wParam, LPARAM lParam)
     for (int i = 0; i < m_timers.GetSize(); ++i) {
         auto* entry = static_cast<TimerEntry*>(m_timers[i]);
         if (entry->window == m_window && entry->nativeId == wParam && !entry->killed) {
-            UIEvent event = MakeEvent(EventTimer, entry->control, entry->id, lParam);
-            Dispatch(entry->control, event);
+            m_router.OnTimer(entry->control, entry->id, static_cast<uint32_t>(lParam));
             return;
         }
     }

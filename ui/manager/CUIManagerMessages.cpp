@@ -1,7 +1,8 @@
 // The manager's message side: the window and the tree, the lists, the table of window messages,
 // the queued-message path and the loop, and notifications. This is the only place of the framework
-// that reads WM_* messages; controls see UIEvents. The input state behind the mouse and key rows
-// (hot, click, focus and key controls, capture, timers) is CUIManagerInput.cpp.
+// that reads WM_* messages; controls see UIEvents. The mouse and key rows go to the input router
+// through CUIManagerInput.cpp, which also keeps the timers; the router (InputRouter.cpp) decides
+// the hot, click, focus and key controls and the capture.
 //
 // Controls are reached only through their virtual functions and inline accessors, so that this
 // library never needs a symbol of the controls' library.
@@ -70,9 +71,7 @@ void CUIManager::AttachWindow(HWND window, const char* name)
 bool CUIManager::AttachRoot(CControlUI* root)
 {
     SetFocus(nullptr, FocusWindow::Yes);
-    m_key = nullptr;
-    m_hot = nullptr;
-    m_click = nullptr;
+    m_router.ForgetPointerAndKey();
     // Attaching the same tree again must not queue it for deletion under itself.
     if (m_root && m_root != root) {
         m_overlayPainters.Empty();
@@ -83,7 +82,7 @@ bool CUIManager::AttachRoot(CControlUI* root)
     m_root = root;
     m_firstLayout = true;
     m_layoutNeeded = true;
-    m_focusNeeded = true;
+    m_router.NoteFocusNeeded();
     return RegisterControls(root, nullptr);
 }
 
@@ -107,14 +106,7 @@ void CUIManager::ForgetControl(CControlUI* control)
 {
     if (!control)
         return;
-    if (m_key == control)
-        m_key = nullptr;
-    if (m_hot == control)
-        m_hot = nullptr;
-    if (m_click == control)
-        m_click = nullptr;
-    if (m_focus == control)
-        m_focus = nullptr;
+    m_router.Forget(control);
     KillTimers(control);
     const CUIString name = control->GetName();
     if (!name.IsEmpty() && m_names.Find(name, false) == control)
@@ -206,7 +198,7 @@ void CUIManager::SendNotification(CControlUI* control, const char* type, uint32_
 
 void CUIManager::SendNotification(UINotifyMsg& message, Delivery delivery, Repeats repeats)
 {
-    message.mousePoint = UIPoint { m_mousePos.x, m_mousePos.y };
+    message.mousePoint = m_router.GetMousePos();
     message.timestamp = ::GetTickCount();
     if (m_virtualWindowRouting && message.sender) {
         // The nearest virtual-window name on the way up from the sender.
@@ -285,7 +277,7 @@ void CUIManager::ReleaseMessageState()
     CControlUI* root = m_root;
     m_root = nullptr;
     delete root;
-    m_focus = m_hot = m_click = m_key = nullptr;
+    m_router.ForgetAll();
     RemoveAllTimers();
     if (m_tooltipWindow && ::IsWindow(m_tooltipWindow))
         ::DestroyWindow(m_tooltipWindow);
@@ -317,16 +309,12 @@ bool CUIManager::PreHandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
         if (wParam != VK_TAB)
             return false;
-        MoveFocus(::GetKeyState(VK_SHIFT) < 0 ? FocusDirection::Backward : FocusDirection::Forward);
+        m_router.OnTabKey(::GetKeyState(VK_SHIFT) < 0);
         return true;
     case WM_SYSCHAR:
         return m_root && ActivateShortcut(static_cast<char>(wParam & 0xFF));
     case WM_SYSKEYDOWN:
-        if (m_focus) {
-            UIEvent event = MakeEvent(EventSysKey, m_focus, wParam, lParam);
-            event.key = static_cast<char>(wParam & 0xFF);
-            Dispatch(m_focus, event);
-        }
+        HandleKeyMessage(message, wParam, lParam);
         return false;
     default:
         return false;
@@ -393,9 +381,9 @@ bool CUIManager::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
         if (message == WM_CONTEXTMENU || message == WM_MOUSEWHEEL) {
             POINT point = PointOf(lParam);
             ::ScreenToClient(m_window, &point);
-            m_mousePos = point;
+            SetMousePos(point);
         } else if (message >= WM_MOUSEMOVE && message <= WM_LBUTTONDBLCLK) {
-            m_mousePos = PointOf(lParam);
+            SetMousePos(PointOf(lParam));
         }
         return true;
     }
@@ -419,10 +407,7 @@ bool CUIManager::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
 
     switch (message) {
     case WM_SIZE:
-        if (m_focus) {
-            UIEvent event = MakeEvent(EventWindowSize, m_focus, wParam, lParam);
-            Dispatch(m_focus, event);
-        }
+        m_router.OnWindowSize(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
         RequestRootLayout();
         if (m_layered)
             Invalidate();
@@ -434,15 +419,7 @@ bool CUIManager::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
     case WM_PAINT:
         return HandlePaint();
     case WM_CLOSE:
-        if (m_hot) {
-            UIEvent event = MakeEvent(EventMouseLeave, m_hot, wParam, lParam);
-            Dispatch(m_hot, event);
-        }
-        if (m_click) {
-            UIEvent event = MakeEvent(EventButtonUp, m_click, wParam, lParam);
-            Dispatch(m_click, event);
-        }
-        SetFocus(nullptr, FocusWindow::No);
+        m_router.OnWindowClosing(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
         if (::GetActiveWindow() == m_window) {
             if (HWND owner = ::GetWindow(m_window, GW_OWNER))
                 ::SetFocus(owner);
@@ -478,44 +455,12 @@ bool CUIManager::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
         }
         return true;
     case WM_CONTEXTMENU:
-        if (m_root && !m_mouseCaptured) {
-            POINT point = PointOf(lParam);
-            ::ScreenToClient(m_window, &point);
-            m_mousePos = point;
-            if (CControlUI* control = m_click) {
-                // The event's lParam names the control; the record has room for 32 bits of it.
-                UIEvent event = MakeEvent(EventContextMenu, control, 0,
-                                          static_cast<LPARAM>(reinterpret_cast<uintptr_t>(control)));
-                event.keyState = LOWORD(wParam);
-                m_click = nullptr;
-                Dispatch(control, event);
-            }
-        }
+        HandleContextMenu(wParam, lParam);
         return false;
     case WM_KEYDOWN:
-        if (m_root && m_focus) {
-            CControlUI* control = m_focus;
-            m_key = control;
-            UIEvent event = MakeEvent(EventKeyDown, control, wParam, lParam);
-            event.key = static_cast<char>(wParam & 0xFF);
-            Dispatch(control, event);
-        }
-        return false;
     case WM_KEYUP:
-        if (m_root && m_key) {
-            CControlUI* control = m_key;
-            m_key = nullptr;
-            UIEvent event = MakeEvent(EventKeyUp, control, wParam, lParam);
-            event.key = static_cast<char>(wParam & 0xFF);
-            Dispatch(control, event);
-        }
-        return false;
     case WM_CHAR:
-        if (m_root && m_focus) {
-            UIEvent event = MakeEvent(EventChar, m_focus, wParam, lParam);
-            event.key = static_cast<char>(wParam & 0xFF);
-            Dispatch(m_focus, event);
-        }
+        HandleKeyMessage(message, wParam, lParam);
         return false;
     case WM_COMMAND:
         if (!lParam)

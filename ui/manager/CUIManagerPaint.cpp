@@ -9,6 +9,7 @@
 #include "ui/platform/ScopedGdi.h"
 #include "ui/platform/SystemLibrary.h"
 #include "ui/render/ImageDrawing.h"
+#include "ui/render/LineDrawing.h"
 #include "ui/render/WindowCapture.h"
 
 #include <algorithm>
@@ -76,21 +77,32 @@ void CUIManager::Invalidate(const CUIRect& rect)
 
 bool CUIManager::IsLayeredUpdateEmpty() const { return IsNothing(m_layeredUpdate); }
 
+CUIRect CUIManager::FocusMarkRect(CControlUI* control) const
+{
+    if (!m_focusMark || !control || !control->IsVisible() || control->NativeWindow())
+        return CUIRect();
+    CUIRect rect = control->GetPos();
+    if (IsNothing(rect))
+        return CUIRect();
+    return CUIRect(rect.left - 2, rect.top - 2, rect.right + 2, rect.bottom + 2);
+}
+
+void CUIManager::FocusChanged(CControlUI* control)
+{
+    // The control repaints its own rectangle; the mark lies around it.
+    const CUIRect mark = FocusMarkRect(control);
+    if (!IsNothing(mark))
+        Invalidate(mark);
+}
+
 void CUIManager::ReleasePaintBuffers()
 {
-    if (m_offscreenDC)
-        ::DeleteDC(m_offscreenDC);
-    if (m_offscreenBitmap)
-        ::DeleteObject(m_offscreenBitmap);
-    if (m_backgroundDC)
-        ::DeleteDC(m_backgroundDC);
-    if (m_backgroundBitmap)
-        ::DeleteObject(m_backgroundBitmap);
-    m_offscreenDC = nullptr;
-    m_offscreenBitmap = nullptr;
+    // The contexts first: a bitmap still selected into one could not be deleted.
+    m_offscreenDC.Reset();
+    m_offscreenBitmap.Reset();
     m_offscreenPixels = nullptr;
-    m_backgroundDC = nullptr;
-    m_backgroundBitmap = nullptr;
+    m_backgroundDC.Reset();
+    m_backgroundBitmap.Reset();
     m_backgroundPixels = nullptr;
 }
 
@@ -175,18 +187,18 @@ bool CUIManager::HandlePaint()
         m_root->SetPos(client, true);
     }
 
-    if (m_focusNeeded)
+    if (m_router.IsFocusNeeded())
         MoveFocus(FocusDirection::Forward);
 
     if (m_offscreenPaint && !m_offscreenBitmap && width > 0 && height > 0) {
         if (!m_offscreenDC)
-            m_offscreenDC = ::CreateCompatibleDC(m_paintDC);
+            m_offscreenDC.Reset(::CreateCompatibleDC(m_paintDC));
         if (m_layered) {
             const DibSection dib = CreateDibSection(m_paintDC, width, height, RowOrder::BottomUp);
-            m_offscreenBitmap = dib.bitmap;
+            m_offscreenBitmap.Reset(dib.bitmap);
             m_offscreenPixels = dib.pixels;
         } else {
-            m_offscreenBitmap = ::CreateCompatibleBitmap(m_paintDC, width, height);
+            m_offscreenBitmap.Reset(::CreateCompatibleBitmap(m_paintDC, width, height));
         }
     }
 
@@ -196,28 +208,31 @@ bool CUIManager::HandlePaint()
     // framework's windows have no non-client area that painting would have to refresh.
     ::ValidateRect(m_window, nullptr);
 
-    if (m_offscreenPaint && m_offscreenDC && m_offscreenBitmap) {
-        const HGDIOBJ previous = ::SelectObject(m_offscreenDC, m_offscreenBitmap);
-        const int saved = ::SaveDC(m_offscreenDC);
+    if (m_offscreenPaint && m_offscreenDC && m_offscreenBitmap.Get()) {
+        const HGDIOBJ previous = ::SelectObject(m_offscreenDC.Get(), m_offscreenBitmap.Get());
+        const int saved = ::SaveDC(m_offscreenDC.Get());
         if (m_layered && m_offscreenPixels && m_layeredBackground.imageString.IsEmpty()) {
             ::GdiFlush();
             for (int y = area.top; y < area.bottom; ++y)
                 std::memset(RowOf(m_offscreenPixels, width, height, y) + size_t(area.left) * 4, 0,
                             size_t(area.GetWidth()) * 4);
         }
-        m_root->Paint(m_offscreenDC, area);
+        m_root->Paint(m_offscreenDC.Get(), area);
         if (m_layered)
             PrintNativeWindowsLayered(area);
         for (int i = 0; i < m_overlayPainters.GetSize(); ++i)
-            static_cast<CControlUI*>(m_overlayPainters[i])->PaintOverlay(m_offscreenDC, area);
-        ::RestoreDC(m_offscreenDC, saved);
+            static_cast<CControlUI*>(m_overlayPainters[i])->PaintOverlay(m_offscreenDC.Get(), area);
+        const CUIRect mark = FocusMarkRect(GetFocus());
+        if (!IsNothing(mark))
+            DrawRect(m_offscreenDC.Get(), mark, 1, m_focusMark, PS_SOLID);
+        ::RestoreDC(m_offscreenDC.Get(), saved);
 
         if (m_layered)
             PresentLayered(area, client);
         else
-            ::BitBlt(m_paintDC, area.left, area.top, area.GetWidth(), area.GetHeight(), m_offscreenDC, area.left,
+            ::BitBlt(m_paintDC, area.left, area.top, area.GetWidth(), area.GetHeight(), m_offscreenDC.Get(), area.left,
                      area.top, SRCCOPY);
-        ::SelectObject(m_offscreenDC, previous);
+        ::SelectObject(m_offscreenDC.Get(), previous);
 
         if (m_showDirty && !m_layered) {
             ScopedSelection pen(m_paintDC, UpdateRectanglePen());
@@ -274,7 +289,7 @@ void CUIManager::PrintNativeWindowsLayered(const CUIRect& area)
         for (size_t n = 0; n < size_t(w) * size_t(h); ++n)
             if (pixel[n] != 0)
                 pixel[n] |= 0xFF000000u;
-        ::BitBlt(m_offscreenDC, placed.left, placed.top, w, h, dc.Get(), 0, 0, SRCCOPY);
+        ::BitBlt(m_offscreenDC.Get(), placed.left, placed.top, w, h, dc.Get(), 0, 0, SRCCOPY);
     }
 }
 
@@ -289,19 +304,19 @@ void CUIManager::PresentLayered(const CUIRect& area, const CUIRect& client)
         bool redraw = m_layeredChanged;
         if (!m_backgroundBitmap) {
             const DibSection dib = CreateDibSection(m_paintDC, width, height, RowOrder::BottomUp);
-            m_backgroundBitmap = dib.bitmap;
+            m_backgroundBitmap.Reset(dib.bitmap);
             m_backgroundPixels = dib.pixels;
             if (!m_backgroundDC)
-                m_backgroundDC = ::CreateCompatibleDC(m_paintDC);
-            redraw = m_backgroundBitmap != nullptr;
+                m_backgroundDC.Reset(::CreateCompatibleDC(m_paintDC));
+            redraw = static_cast<bool>(m_backgroundBitmap.Get());
         }
         if (redraw && m_backgroundPixels) {
             std::memset(m_backgroundPixels, 0, size_t(width) * size_t(height) * 4);
-            ScopedSelection select(m_backgroundDC, m_backgroundBitmap);
-            const int saved = ::SaveDC(m_backgroundDC);
-            ::IntersectClipRect(m_backgroundDC, client.left, client.top, client.right, client.bottom);
-            DrawImage(m_backgroundDC, this, client, client, m_layeredBackground);
-            ::RestoreDC(m_backgroundDC, saved);
+            ScopedSelection select(m_backgroundDC.Get(), m_backgroundBitmap.Get());
+            const int saved = ::SaveDC(m_backgroundDC.Get());
+            ::IntersectClipRect(m_backgroundDC.Get(), client.left, client.top, client.right, client.bottom);
+            DrawImage(m_backgroundDC.Get(), this, client, client, m_layeredBackground);
+            ::RestoreDC(m_backgroundDC.Get(), saved);
         }
         if (m_backgroundPixels && m_offscreenPixels && m_layeredBackground.image && m_layeredBackground.image->alpha) {
             ::GdiFlush();
@@ -327,7 +342,7 @@ void CUIManager::PresentLayered(const CUIRect& area, const CUIRect& client)
     SIZE size { width, height };
     POINT source { 0, 0 };
     BLENDFUNCTION blend { AC_SRC_OVER, 0, m_opacity, AC_SRC_ALPHA };
-    update(m_window, m_paintDC, &position, &size, m_offscreenDC, &source, 0, &blend, ULW_ALPHA);
+    update(m_window, m_paintDC, &position, &size, m_offscreenDC.Get(), &source, 0, &blend, ULW_ALPHA);
 }
 
 HBITMAP CUIManager::CaptureToBitmap(const CUIRect& rect, uint32_t color)
@@ -336,9 +351,9 @@ HBITMAP CUIManager::CaptureToBitmap(const CUIRect& rect, uint32_t color)
         return nullptr;
     if (m_offscreenBitmap && m_offscreenDC && !m_layoutNeeded) {
         // The kept image; during a paint it is selected already and stays so.
-        const HGDIOBJ previous = ::SelectObject(m_offscreenDC, m_offscreenBitmap);
-        HBITMAP bitmap = CaptureSurface(m_offscreenDC, rect, color);
-        ::SelectObject(m_offscreenDC, previous);
+        const HGDIOBJ previous = ::SelectObject(m_offscreenDC.Get(), m_offscreenBitmap.Get());
+        HBITMAP bitmap = CaptureSurface(m_offscreenDC.Get(), rect, color);
+        ::SelectObject(m_offscreenDC.Get(), previous);
         return bitmap;
     }
     RECT clientRect {};

@@ -39,10 +39,14 @@ using ScopedBrush = ScopedGdiObject<HBRUSH>;
 using ScopedPen = ScopedGdiObject<HPEN>;
 using ScopedRegion = ScopedGdiObject<HRGN>;
 
+// Asks a ScopedMemoryDC to start without a context (one made later goes in with Reset).
+struct EmptyMemoryDC {};
+
 // A memory device context, deleted with this object.
 class ScopedMemoryDC {
 public:
     explicit ScopedMemoryDC(HDC compatibleWith = nullptr) : m_dc(::CreateCompatibleDC(compatibleWith)) {}
+    explicit ScopedMemoryDC(EmptyMemoryDC) : m_dc(nullptr) {}
     ~ScopedMemoryDC()
     {
         if (m_dc)
@@ -51,6 +55,13 @@ public:
     ScopedMemoryDC(const ScopedMemoryDC&) = delete;
     ScopedMemoryDC& operator=(const ScopedMemoryDC&) = delete;
     HDC Get() const { return m_dc; }
+    void Reset(HDC dc = nullptr)
+    {
+        if (m_dc)
+            ::DeleteDC(m_dc);
+        m_dc = dc;
+    }
+    explicit operator bool() const { return m_dc != nullptr; }
 
 private:
     HDC m_dc;
