@@ -216,7 +216,7 @@ void CSkinBuilder::ApplyWindowAttributes(const CSkinNode& root, CUIManager& mana
             manager.SetDefaultLinkHoverFontColor(ReadColor(value));
         } else if (EqualsIgnoringAsciiCase(name, "selectedcolor")) {
             manager.SetDefaultSelectedColor(ReadColor(value));
-        } else if (EqualsNoCase(name, "focusmark")) {
+        } else if (EqualsIgnoringAsciiCase(name, "focusmark")) {
             manager.SetFocusMark(ReadColor(value));
         } else {
             manager.AddWindowAttribute(name, value);
