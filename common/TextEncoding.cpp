@@ -258,3 +258,41 @@ std::string Utf16ToAnsiSubstituting(std::u16string_view utf16)
 #endif
 
 } // namespace text
+
+#ifdef _WIN32
+
+namespace text {
+
+std::wstring GbkToWide(std::string_view gbk)
+{
+    std::wstring wide;
+    if (gbk.empty() || gbk.size() > 0x7FFFFFFF)
+        return wide;
+    const int inLength = static_cast<int>(gbk.size());
+    const int wideLength = ::MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), inLength, nullptr, 0);
+    if (wideLength <= 0)
+        return wide;
+    wide.assign(static_cast<size_t>(wideLength), L'\0');
+    ::MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), inLength, wide.data(), wideLength);
+    return wide;
+}
+
+std::wstring GbkToWide(const char* gbk) { return gbk ? GbkToWide(std::string_view(gbk)) : std::wstring(); }
+
+std::string WideToGbk(std::wstring_view wide)
+{
+    std::string gbk;
+    if (wide.empty() || wide.size() > 0x7FFFFFFF)
+        return gbk;
+    const int inLength = static_cast<int>(wide.size());
+    const int outLength = ::WideCharToMultiByte(kGbkCodePage, 0, wide.data(), inLength, nullptr, 0, nullptr, nullptr);
+    if (outLength <= 0)
+        return gbk;
+    gbk.assign(static_cast<size_t>(outLength), '\0');
+    ::WideCharToMultiByte(kGbkCodePage, 0, wide.data(), inLength, gbk.data(), outLength, nullptr, nullptr);
+    return gbk;
+}
+
+} // namespace text
+
+#endif

@@ -39,3 +39,17 @@ std::string Utf8ToAnsiSubstituting(std::string_view utf8);
 std::string Utf16ToAnsiSubstituting(std::u16string_view utf16);
 
 } // namespace text
+
+#ifdef _WIN32
+namespace text {
+
+// Code page 936 to and from UTF-16 for the platform's wide calls, with the code page named
+// explicitly so that no conversion follows the system's ANSI code page. Neither fails: a byte
+// sequence that is not GBK becomes the code page's replacement character, and a character GBK
+// lacks becomes '?', as the system itself shows them. A null text reads as an empty one.
+std::wstring GbkToWide(std::string_view gbk);
+std::wstring GbkToWide(const char* gbk);
+std::string WideToGbk(std::wstring_view wide);
+
+} // namespace text
+#endif

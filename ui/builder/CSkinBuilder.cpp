@@ -11,6 +11,7 @@
 #include "ui/controls/CControlUI.h"
 #include "ui/controls/IContainerUI.h"
 #include "ui/manager/CUIManager.h"
+#include "ui/platform/WideResourceName.h"
 #include "ui/skin/SkinResources.h"
 
 #include <windows.h>
@@ -105,7 +106,9 @@ const uint8_t* FindProgramResource(const char* name, const char* type, size_t& s
     if (type == nullptr)
         return nullptr;
     HINSTANCE module = SkinResources::Process().GetResourceInstance();
-    HRSRC resource = ::FindResourceA(module, name, type);
+    const WideResourceName wideName(name);
+    const WideResourceName wideType(type);
+    HRSRC resource = ::FindResourceW(module, wideName.Get(), wideType.Get());
     if (resource == nullptr)
         return nullptr;
     HGLOBAL loaded = ::LoadResource(module, resource);

@@ -148,13 +148,13 @@ void CUIManager::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam)
             ::GetWindowRect(m_window, &window);
             const bool stillInside = !::IsIconic(m_window) && ::GetActiveWindow() == m_window
                 && ::PtInRect(&window, cursor)
-                && ::SendMessageA(m_window, WM_NCHITTEST, 0, MAKELPARAM(cursor.x, cursor.y)) == HTCLIENT;
+                && ::SendMessageW(m_window, WM_NCHITTEST, 0, MAKELPARAM(cursor.x, cursor.y)) == HTCLIENT;
             if (stillInside) {
                 ::ScreenToClient(m_window, &cursor);
-                ::SendMessageA(m_window, WM_MOUSEMOVE, 0, MAKELPARAM(cursor.x, cursor.y));
+                ::SendMessageW(m_window, WM_MOUSEMOVE, 0, MAKELPARAM(cursor.x, cursor.y));
             } else {
                 // A point outside every control: the hot control gets its mouse-leave.
-                ::SendMessageA(m_window, WM_MOUSEMOVE, 0, static_cast<LPARAM>(-1));
+                ::SendMessageW(m_window, WM_MOUSEMOVE, 0, static_cast<LPARAM>(-1));
             }
         }
         m_mouseTracking = false;
@@ -237,7 +237,7 @@ void CUIManager::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam)
         event.mousePoint = UIPoint { 0, 0 };
         Dispatch(control, event);
         // The content under the pointer may have moved: hover state follows it.
-        ::SendMessageA(m_window, WM_MOUSEMOVE, 0, MAKELPARAM(m_mousePos.x, m_mousePos.y));
+        ::SendMessageW(m_window, WM_MOUSEMOVE, 0, MAKELPARAM(m_mousePos.x, m_mousePos.y));
         return;
     }
     default:

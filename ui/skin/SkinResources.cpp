@@ -2,6 +2,7 @@
 
 #include "common/FileSystem.h"
 #include "common/TextEncoding.h"
+#include "ui/platform/WideResourceName.h"
 #include "ui/skin/ZipReader.h"
 
 #include <cstdlib>
@@ -86,8 +87,9 @@ bool SkinResources::ReadProgramResource(const char* name, const char* type, std:
     HINSTANCE module = GetResourceInstance();
     // A number travels in the name pointer's low word, as the platform expects.
     const bool numeric = name[0] >= '0' && name[0] <= '9';
-    LPCSTR id = numeric ? MAKEINTRESOURCEA(static_cast<WORD>(std::atoi(name))) : name;
-    HRSRC resource = ::FindResourceA(module, id, type);
+    const WideResourceName id(numeric ? MAKEINTRESOURCEA(static_cast<WORD>(std::atoi(name))) : name);
+    const WideResourceName wideType(type);
+    HRSRC resource = ::FindResourceW(module, id.Get(), wideType.Get());
     if (!resource)
         return false;
     const DWORD size = ::SizeofResource(module, resource);
