@@ -3,7 +3,7 @@
 #include "common/TextEncoding.h"
 #include "ui/platform/SystemLibrary.h"
 #include "ui/render/ColorAdjustment.h"
-#include "ui/render/FontQuality.h"
+#include "ui/render/FontDefaults.h"
 #include "ui/render/ImageDrawing.h"
 #include "ui/render/ImageLoader.h"
 #include "ui/skin/SkinResources.h"
@@ -32,6 +32,7 @@ void InitialiseSharedDefaults(UIResourceBlock& shared)
     LOGFONTW description {};
     ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof description, &description);
     description.lfCharSet = DEFAULT_CHARSET;
+    description.lfHeight = -kDefaultFontHeight;
     description.lfQuality = kSmoothedQuality;
     UIFontInfo& font = shared.defaultFont;
     font.font = ::CreateFontIndirectW(&description);

@@ -3,7 +3,7 @@
 #include "common/TextEncoding.h"
 #include "ui/manager/LanguageTokens.h"
 #include "ui/platform/ScopedGdi.h"
-#include "ui/render/FontQuality.h"
+#include "ui/render/FontDefaults.h"
 #include "ui/render/ImageLoader.h"
 
 #include <algorithm>
