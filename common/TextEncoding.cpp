@@ -296,3 +296,35 @@ std::string WideToGbk(std::wstring_view wide)
 } // namespace text
 
 #endif
+
+namespace text {
+
+#ifdef _WIN32
+
+std::string Utf8ToGbkSubstituting(std::string_view utf8)
+{
+    if (utf8.empty() || utf8.size() > 0x7FFFFFFF)
+        return std::string();
+    const int inLength = static_cast<int>(utf8.size());
+    const int wideLength = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), inLength, nullptr, 0);
+    if (wideLength <= 0)
+        return std::string();
+    std::wstring wide(static_cast<size_t>(wideLength), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), inLength, wide.data(), wideLength);
+    return WideToGbk(wide);
+}
+
+std::string Utf16ToGbkSubstituting(std::u16string_view utf16)
+{
+    return WideToGbk(std::wstring_view(reinterpret_cast<const wchar_t*>(utf16.data()), utf16.size()));
+}
+
+#else
+
+// On Linux the substituting conversions already target GBK.
+std::string Utf8ToGbkSubstituting(std::string_view utf8) { return Utf8ToAnsiSubstituting(utf8); }
+std::string Utf16ToGbkSubstituting(std::u16string_view utf16) { return Utf16ToAnsiSubstituting(utf16); }
+
+#endif
+
+} // namespace text

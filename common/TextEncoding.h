@@ -53,3 +53,13 @@ std::string WideToGbk(std::wstring_view wide);
 
 } // namespace text
 #endif
+
+namespace text {
+
+// UTF-8 and UTF-16 to GBK that never fail, as the skin reader takes its files: like the
+// substituting conversions above, but always into code page 936 rather than the system's ANSI
+// code page, so that a skin's texts read the same under any locale.
+std::string Utf8ToGbkSubstituting(std::string_view utf8);
+std::string Utf16ToGbkSubstituting(std::u16string_view utf16);
+
+} // namespace text
