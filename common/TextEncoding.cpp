@@ -287,3 +287,73 @@ void AppendUtf8(std::string& out, uint32_t codePoint)
 }
 
 } // namespace text
+
+#ifdef _WIN32
+
+namespace text {
+
+std::wstring GbkToWide(std::string_view gbk)
+{
+    std::wstring wide;
+    if (gbk.empty() || gbk.size() > 0x7FFFFFFF)
+        return wide;
+    const int inLength = static_cast<int>(gbk.size());
+    const int wideLength = ::MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), inLength, nullptr, 0);
+    if (wideLength <= 0)
+        return wide;
+    wide.assign(static_cast<size_t>(wideLength), L'\0');
+    ::MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), inLength, wide.data(), wideLength);
+    return wide;
+}
+
+std::wstring GbkToWide(const char* gbk) { return gbk ? GbkToWide(std::string_view(gbk)) : std::wstring(); }
+
+std::string WideToGbk(std::wstring_view wide)
+{
+    std::string gbk;
+    if (wide.empty() || wide.size() > 0x7FFFFFFF)
+        return gbk;
+    const int inLength = static_cast<int>(wide.size());
+    const int outLength = ::WideCharToMultiByte(kGbkCodePage, 0, wide.data(), inLength, nullptr, 0, nullptr, nullptr);
+    if (outLength <= 0)
+        return gbk;
+    gbk.assign(static_cast<size_t>(outLength), '\0');
+    ::WideCharToMultiByte(kGbkCodePage, 0, wide.data(), inLength, gbk.data(), outLength, nullptr, nullptr);
+    return gbk;
+}
+
+} // namespace text
+
+#endif
+
+namespace text {
+
+#ifdef _WIN32
+
+std::string Utf8ToGbkSubstituting(std::string_view utf8)
+{
+    if (utf8.empty() || utf8.size() > 0x7FFFFFFF)
+        return std::string();
+    const int inLength = static_cast<int>(utf8.size());
+    const int wideLength = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), inLength, nullptr, 0);
+    if (wideLength <= 0)
+        return std::string();
+    std::wstring wide(static_cast<size_t>(wideLength), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), inLength, wide.data(), wideLength);
+    return WideToGbk(wide);
+}
+
+std::string Utf16ToGbkSubstituting(std::u16string_view utf16)
+{
+    return WideToGbk(std::wstring_view(reinterpret_cast<const wchar_t*>(utf16.data()), utf16.size()));
+}
+
+#else
+
+// On Linux the substituting conversions already target GBK.
+std::string Utf8ToGbkSubstituting(std::string_view utf8) { return Utf8ToAnsiSubstituting(utf8); }
+std::string Utf16ToGbkSubstituting(std::u16string_view utf16) { return Utf16ToAnsiSubstituting(utf16); }
+
+#endif
+
+} // namespace text

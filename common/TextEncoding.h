@@ -49,3 +49,27 @@ bool DecodeUtf8(std::string_view utf8, size_t& pos, uint32_t& codePoint);
 void AppendUtf8(std::string& out, uint32_t codePoint);
 
 } // namespace text
+
+#ifdef _WIN32
+namespace text {
+
+// Code page 936 to and from UTF-16 for the platform's wide calls, with the code page named
+// explicitly so that no conversion follows the system's ANSI code page. Neither fails: a byte
+// sequence that is not GBK becomes the code page's replacement character, and a character GBK
+// lacks becomes '?', as the system itself shows them. A null text reads as an empty one.
+std::wstring GbkToWide(std::string_view gbk);
+std::wstring GbkToWide(const char* gbk);
+std::string WideToGbk(std::wstring_view wide);
+
+} // namespace text
+#endif
+
+namespace text {
+
+// UTF-8 and UTF-16 to GBK that never fail, as the skin reader takes its files: like the
+// substituting conversions above, but always into code page 936 rather than the system's ANSI
+// code page, so that a skin's texts read the same under any locale.
+std::string Utf8ToGbkSubstituting(std::string_view utf8);
+std::string Utf16ToGbkSubstituting(std::u16string_view utf16);
+
+} // namespace text

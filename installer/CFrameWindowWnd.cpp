@@ -1,5 +1,6 @@
 #include "CFrameWindowWnd.h"
 
+#include "common/TextEncoding.h"
 #include "install/InstallFolder.h"
 
 #include "installer/DefaultFolder.h"
@@ -28,9 +29,9 @@ constexpr UINT kClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
 
 CFrameWindowWnd::CFrameWindowWnd()
 {
-    char ownPath[kOwnPathBuffer] = {};
-    ::GetModuleFileNameA(nullptr, ownPath, kOwnPathMax);
-    ReadPackageInfo(packageInfo, ownPath);
+    wchar_t ownPath[kOwnPathBuffer] = {};
+    ::GetModuleFileNameW(nullptr, ownPath, kOwnPathMax);
+    ReadPackageInfo(packageInfo, text::WideToGbk(ownPath).c_str());
     chosenFolder = installer::DefaultInstallFolder(packageInfo.uninstallKey);
     windowThread = ::GetCurrentThreadId();
 }

@@ -2,6 +2,7 @@
 // and one handler per control of the skin.
 #include "CFrameWindowWnd.h"
 
+#include "common/TextEncoding.h"
 #include "install/win32/CommandLineModes.h"
 #include "install/win32/InstallJobThread.h"
 #include "install/InstallFolder.h"
@@ -207,7 +208,8 @@ bool CFrameWindowWnd::OnLicenceCheck(CFrameWindowWnd* self, void* parameter)
 bool CFrameWindowWnd::OnLicenceLink(CFrameWindowWnd* self, void* parameter)
 {
     if (Is(parameter, texts::kNotifyLink))
-        ::ShellExecuteA(nullptr, texts::kOpenVerb, self->packageInfo.url.c_str(), "", nullptr, SW_SHOWNORMAL);
+        ::ShellExecuteW(nullptr, text::GbkToWide(texts::kOpenVerb).c_str(), text::GbkToWide(self->packageInfo.url).c_str(),
+                        L"", nullptr, SW_SHOWNORMAL);
     return true;
 }
 
@@ -216,22 +218,24 @@ bool CFrameWindowWnd::OnChangeInstallPath(CFrameWindowWnd* self, void* parameter
     if (!Is(parameter, texts::kNotifyClick))
         return true;
     self->TakePathFromEdit();
-    BROWSEINFOA browse {};
+    const std::wstring title = text::GbkToWide(texts::kBrowseTitle);
+    BROWSEINFOW browse {};
     // Owned by the window: it opens over it, and the window waits while it shows.
     browse.hwndOwner = self->GetHandle();
     browse.pidlRoot = nullptr; // the desktop
-    browse.lpszTitle = texts::kBrowseTitle;
+    browse.lpszTitle = title.c_str();
     browse.ulFlags = kBrowseOptions;
-    PIDLIST_ABSOLUTE item = ::SHBrowseForFolderA(&browse);
+    PIDLIST_ABSOLUTE item = ::SHBrowseForFolderW(&browse);
     if (!item)
         return true; // cancelled
-    char folder[512] = {};
-    const BOOL found = ::SHGetPathFromIDListA(item, folder);
+    wchar_t folder[MAX_PATH] = {};
+    const BOOL found = ::SHGetPathFromIDListW(item, folder);
     ::CoTaskMemFree(item);
-    if (!found || folder[0] == '\0')
+    if (!found || folder[0] == L'\0')
         return true;
-    // The same normal form as a typed folder; the browser gives full folders only.
-    self->chosenFolder = installer::ChooseTypedFolder(folder, self->chosenFolder);
+    // The same normal form as a typed folder; the browser gives full folders only. A character
+    // GBK cannot hold becomes '?', which the folder rule refuses like a typed one.
+    self->chosenFolder = installer::ChooseTypedFolder(text::WideToGbk(folder), self->chosenFolder);
     if (self->pathEdit)
         self->pathEdit->SetText(self->chosenFolder.c_str());
     return true;
@@ -286,7 +290,8 @@ bool CFrameWindowWnd::FolderDriveIsThere()
     const std::string message = DriveMissingMessage(chosenFolder);
     if (InstallLog* log = WindowedInstallLog())
         log->AnsiLine("failure: ", message);
-    ::MessageBoxA(GetHandle(), message.c_str(), packageInfo.displayName.c_str(), MB_OK | MB_ICONINFORMATION);
+    ::MessageBoxW(GetHandle(), text::GbkToWide(message).c_str(), text::GbkToWide(packageInfo.displayName).c_str(),
+                  MB_OK | MB_ICONINFORMATION);
     return false;
 }
 

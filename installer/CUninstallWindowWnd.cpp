@@ -1,5 +1,6 @@
 #include "CUninstallWindowWnd.h"
 
+#include "common/TextEncoding.h"
 #include "install/UninstallMessages.h"
 #include "installer/InstallerTexts.h"
 #include "installer/UninstallEnding.h"
@@ -141,7 +142,7 @@ void CUninstallWindowWnd::StartRemoval()
     m_workerWindow = m_window;
     m_worker = std::thread([this] {
         m_result = m_removal(*this);
-        ::PostMessageA(m_workerWindow, kWorkerMessage, RemovalEnded, 0);
+        ::PostMessageW(m_workerWindow, kWorkerMessage, RemovalEnded, 0);
     });
 }
 
@@ -149,7 +150,7 @@ void CUninstallWindowWnd::Advance(int32_t units)
 {
     // The controls belong to the window's thread: hand the figure over instead of touching them.
     if (m_progress.Advance(units))
-        ::PostMessageA(m_workerWindow, kWorkerMessage, ShowPercentage, static_cast<LPARAM>(m_progress.Percentage()));
+        ::PostMessageW(m_workerWindow, kWorkerMessage, ShowPercentage, static_cast<LPARAM>(m_progress.Percentage()));
 }
 
 void CUninstallWindowWnd::ShowPercentageNow(int32_t percentage)
@@ -176,7 +177,7 @@ void CUninstallWindowWnd::ShowResult()
     }
     const UINT icon = m_result.outcome == UninstallOutcome::Removed ? MB_ICONINFORMATION : MB_ICONWARNING;
     // Owned by the window, so it stays in front of it and the window waits for it.
-    ::MessageBoxA(m_window, ending.text.c_str(), m_caption.c_str(), MB_OK | icon);
+    ::MessageBoxW(m_window, text::GbkToWide(ending.text).c_str(), text::GbkToWide(m_caption).c_str(), MB_OK | icon);
     m_removing = false;
     if (ending.backToConfirmation) {
         // Nothing was removed: the user may close the program that was running and try again.

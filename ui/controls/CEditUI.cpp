@@ -1,5 +1,6 @@
 #include "CEditUI.h"
 
+#include "common/TextEncoding.h"
 #include "ui/controls/AttributeValues.h"
 #include "ui/controls/CButtonUI.h"
 #include "ui/controls/CEditWnd.h"
@@ -41,7 +42,7 @@ void CEditUI::SetText(const char* text)
 {
     m_text = text;
     if (m_nativeWindow)
-        ::SetWindowTextA(m_nativeWindow->GetHandle(), m_text.GetData());
+        ::SetWindowTextW(m_nativeWindow->GetHandle(), text::GbkToWide(m_text.GetData()).c_str());
     Invalidate();
 }
 
@@ -151,7 +152,7 @@ void CEditUI::HandleEvent(UIEvent& event)
             POINT point { event.mousePoint.x, event.mousePoint.y };
             const HWND native = m_nativeWindow->GetHandle();
             ::MapWindowPoints(::GetParent(native), native, &point, 1);
-            ::SendMessageA(native, WM_LBUTTONDOWN, event.wParam, MAKELPARAM(point.x, point.y));
+            ::SendMessageW(native, WM_LBUTTONDOWN, event.wParam, MAKELPARAM(point.x, point.y));
         }
         return;
     case EventMouseMove:
@@ -210,7 +211,7 @@ void CEditUI::SetReadOnly(bool readOnly)
         return;
     m_readOnly = readOnly;
     if (m_nativeWindow)
-        ::SendMessageA(m_nativeWindow->GetHandle(), EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
+        ::SendMessageW(m_nativeWindow->GetHandle(), EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
     Invalidate();
 }
 
@@ -234,7 +235,7 @@ void CEditUI::SetPasswordChar(char ch)
 {
     m_passwordChar = ch;
     if (m_nativeWindow && m_passwordMode)
-        ::SendMessageA(m_nativeWindow->GetHandle(), EM_SETPASSWORDCHAR, WPARAM(uint8_t(ch)), 0);
+        ::SendMessageW(m_nativeWindow->GetHandle(), EM_SETPASSWORDCHAR, CEditWnd::WidePasswordChar(ch), 0);
     Invalidate();
 }
 
@@ -242,7 +243,7 @@ void CEditUI::SetMaxChars(int32_t maxChars)
 {
     m_maxChars = maxChars;
     if (m_nativeWindow)
-        ::SendMessageA(m_nativeWindow->GetHandle(), EM_LIMITTEXT, WPARAM(maxChars), 0);
+        ::SendMessageW(m_nativeWindow->GetHandle(), EM_LIMITTEXT, WPARAM(maxChars), 0);
 }
 
 void CEditUI::SetNormalImage(const char* image) { SetStateImage(m_normalImage, image); }
@@ -271,7 +272,7 @@ CUIString CEditUI::GetShownText() const
         return m_text;
     CUIString shown;
     // One mask per character: a double-byte character counts once.
-    for (const char* p = m_text.GetData(); *p; p = ::CharNextA(p))
+    for (const char* p = m_text.GetData(); *p; p += text::CharLength(p))
         shown += m_passwordChar;
     return shown;
 }

@@ -1,11 +1,13 @@
 #include "CEditWnd.h"
 
+#include "common/TextEncoding.h"
 #include "ui/controls/CEditUI.h"
 #include "ui/manager/CUIManager.h"
 #include "ui/render/ColorRef.h"
 #include "ui/render/LineDrawing.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace SkinUI {
@@ -18,14 +20,15 @@ constexpr UINT kReflectedCommand = WM_COMMAND + 0x2000;
 constexpr UINT kReflectedColorEdit = WM_CTLCOLOREDIT + 0x2000;
 constexpr UINT kReflectedColorStatic = WM_CTLCOLORSTATIC + 0x2000;
 // The window property that binds a native window to its CEditWnd.
-constexpr const char* kBindingProperty = "WndX";
+constexpr const wchar_t* kBindingProperty = L"WndX";
 constexpr uint32_t kNoBackground = 0xFFFFFFFF;
 constexpr uint32_t kCaretColor = 0xFF000000;
 
 // The platform edit control's own (Unicode) procedure, taken once when the class is registered.
 // The native window is a Unicode window: characters typed into it arrive whole, a Chinese character
 // as one wide character rather than two bytes that an ANSI edit procedure would read one by one.
-// Its text is still read and written in the ANSI code page (GetWindowTextA, SetWindowTextA).
+// Its text crosses as UTF-16 both ways, converted from and to the control's GBK text, so neither
+// typing, pasting nor showing the text depends on the system's ANSI code page.
 WNDPROC g_editProc = nullptr;
 constexpr const wchar_t* kClassNameW = L"EditWnd";
 constexpr const wchar_t* kSuperClassNameW = L"Edit";
@@ -33,7 +36,7 @@ constexpr const wchar_t* kSuperClassNameW = L"Edit";
 HINSTANCE ModuleInstance()
 {
     HINSTANCE instance = CUIManager::GetModuleInstance();
-    return instance ? instance : ::GetModuleHandleA(nullptr);
+    return instance ? instance : ::GetModuleHandleW(nullptr);
 }
 
 } // namespace
@@ -62,13 +65,13 @@ LRESULT CALLBACK CEditWnd::WindowProc(HWND window, UINT message, WPARAM wParam, 
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         self = static_cast<CEditWnd*>(create->lpCreateParams);
-        ::SetPropA(window, kBindingProperty, self);
+        ::SetPropW(window, kBindingProperty, self);
         self->m_window = window;
     } else {
-        self = static_cast<CEditWnd*>(::GetPropA(window, kBindingProperty));
+        self = static_cast<CEditWnd*>(::GetPropW(window, kBindingProperty));
         if (message == WM_NCDESTROY && self) {
             const LRESULT result = ::CallWindowProcW(g_editProc, window, message, wParam, lParam);
-            ::RemovePropA(window, kBindingProperty);
+            ::RemovePropW(window, kBindingProperty);
             self->m_window = nullptr;
             self->OnFinalMessage(window);
             return result;
@@ -106,24 +109,34 @@ bool CEditWnd::Init(CEditUI* owner)
         if (UIFontInfo* info = manager->GetDefaultFontInfo())
             font = info->font;
     }
-    ::SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    ::SendMessageA(window, EM_LIMITTEXT, WPARAM(owner->m_maxChars), 0);
+    ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    ::SendMessageW(window, EM_LIMITTEXT, WPARAM(owner->m_maxChars), 0);
     if (owner->m_passwordMode)
-        ::SendMessageA(window, EM_SETPASSWORDCHAR, WPARAM(uint8_t(owner->m_passwordChar)), 0);
-    ::SetWindowTextA(window, owner->m_text.GetData());
-    ::SendMessageA(window, EM_SETMODIFY, FALSE, 0);
-    ::SendMessageA(window, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
+        ::SendMessageW(window, EM_SETPASSWORDCHAR, WidePasswordChar(owner->m_passwordChar), 0);
+    const std::wstring wide = text::GbkToWide(owner->m_text.GetData());
+    ::SetWindowTextW(window, wide.c_str());
+    ::SendMessageW(window, EM_SETMODIFY, FALSE, 0);
+    ::SendMessageW(window, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
     ::EnableWindow(window, owner->IsEnabled() ? TRUE : FALSE);
-    ::SendMessageA(window, EM_SETREADONLY, owner->m_readOnly ? TRUE : FALSE, 0);
+    ::SendMessageW(window, EM_SETREADONLY, owner->m_readOnly ? TRUE : FALSE, 0);
     ::ShowWindow(window, SW_SHOWNOACTIVATE);
     ::SetFocus(window);
-    const int length = owner->m_text.GetLength();
+    // Positions in the native window count UTF-16 units, not the text's bytes.
+    const LPARAM length = static_cast<LPARAM>(wide.size());
     if (owner->m_selectAllOnFocus)
-        ::SendMessageA(window, EM_SETSEL, 0, length > 0 ? length : 1);
+        ::SendMessageW(window, EM_SETSEL, 0, length > 0 ? length : 1);
     else
-        ::SendMessageA(window, EM_SETSEL, length, length);
+        ::SendMessageW(window, EM_SETSEL, static_cast<WPARAM>(length), length);
     m_initialised = true;
     return true;
+}
+
+WPARAM CEditWnd::WidePasswordChar(char mask)
+{
+    if (text::IsLeadByte(static_cast<unsigned char>(mask)))
+        return L'*';
+    const std::wstring wide = text::GbkToWide(std::string_view(&mask, 1));
+    return wide.empty() ? WPARAM(L'*') : WPARAM(wide[0]);
 }
 
 CUIRect CEditWnd::CalcNativeRect() const
@@ -200,10 +213,10 @@ LRESULT CEditWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KILLFOCUS: {
         const LRESULT result = CallDefault(message, wParam, lParam);
         if (manager && reinterpret_cast<HWND>(wParam) != manager->GetPaintWindow())
-            ::SendMessageA(manager->GetPaintWindow(), WM_KILLFOCUS, wParam, lParam);
+            ::SendMessageW(manager->GetPaintWindow(), WM_KILLFOCUS, wParam, lParam);
         if (!m_closing && m_window) {
             m_closing = true;
-            ::PostMessageA(m_window, WM_CLOSE, 0, 0);
+            ::PostMessageW(m_window, WM_CLOSE, 0, 0);
         }
         return result;
     }
@@ -290,11 +303,12 @@ void CEditWnd::OnTextChanged()
 {
     if (!m_initialised || !m_owner)
         return;
-    const int length = ::GetWindowTextLengthA(m_window);
-    std::vector<char> text(size_t(length) + 1, '\0');
-    ::GetWindowTextA(m_window, text.data(), length + 1);
-    // Straight into the field: the native window shows the text, the control needs no repaint.
-    m_owner->m_text = text.data();
+    const int length = ::GetWindowTextLengthW(m_window);
+    std::vector<wchar_t> wide(size_t(length) + 1, L'\0');
+    const int copied = ::GetWindowTextW(m_window, wide.data(), length + 1);
+    // Straight into the field: the native window shows the text, the control needs no repaint. A
+    // character GBK cannot hold becomes '?', which no folder name accepts.
+    m_owner->m_text = text::WideToGbk(std::wstring_view(wide.data(), size_t(std::max(copied, 0)))).c_str();
     CUIManager* manager = Manager();
     if (!manager)
         return;

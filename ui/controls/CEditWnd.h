@@ -36,6 +36,9 @@ public:
     CUIRect CalcNativeRect() const;
     // Destroys the window at once without touching the owner again (the owner is going away).
     void DestroyForOwner();
+    // The mask character as the native window takes it: a GBK byte read as code page 936 (a
+    // lone lead byte, which is no character, masks with '*').
+    static WPARAM WidePasswordChar(char mask);
 
 private:
     ~CEditWnd();

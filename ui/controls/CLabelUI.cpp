@@ -1,5 +1,6 @@
 #include "CLabelUI.h"
 
+#include "common/TextEncoding.h"
 #include "ui/controls/AttributeValues.h"
 #include "ui/manager/CUIManager.h"
 #include "ui/render/RichTextDrawing.h"
@@ -38,14 +39,8 @@ void CLabelUI::SetText(const char* text)
 
 void CLabelUI::RebuildWideText()
 {
-    m_wideText.clear();
-    const int length = m_text.GetLength();
-    if (length == 0)
-        return;
-    // An ANSI text never needs more wide characters than it has bytes.
-    m_wideText.assign(size_t(length) + 1, L'\0');
-    const int count = ::MultiByteToWideChar(CP_ACP, 0, m_text.GetData(), length, m_wideText.data(), length + 1);
-    m_wideText.resize(count > 0 ? size_t(count) : 0);
+    // The text is GBK whatever the system's code page, so it is read as code page 936.
+    m_wideText = text::GbkToWide(std::string_view(m_text.GetData(), size_t(m_text.GetLength())));
 }
 
 void CLabelUI::HandleEvent(UIEvent& event)

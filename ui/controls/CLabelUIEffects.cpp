@@ -55,7 +55,7 @@ struct GdiPlusFunctions {
     GpStatus(WINAPI* setTextRenderingHint)(GpHandle, int) = nullptr;
     GpStatus(WINAPI* setInterpolationMode)(GpHandle, int) = nullptr;
     GpStatus(WINAPI* graphicsClear)(GpHandle, UINT32) = nullptr;
-    GpStatus(WINAPI* createFontFromLogfontA)(HDC, const LOGFONTA*, GpHandle*) = nullptr;
+    GpStatus(WINAPI* createFontFromLogfontW)(HDC, const LOGFONTW*, GpHandle*) = nullptr;
     GpStatus(WINAPI* createFontFromDC)(HDC, GpHandle*) = nullptr;
     GpStatus(WINAPI* deleteFont)(GpHandle) = nullptr;
     GpStatus(WINAPI* createStringFormat)(INT, LANGID, GpHandle*) = nullptr;
@@ -98,7 +98,7 @@ const GdiPlusFunctions& GdiPlus()
         Find(library, "GdipSetTextRenderingHint", f.setTextRenderingHint, all);
         Find(library, "GdipSetInterpolationMode", f.setInterpolationMode, all);
         Find(library, "GdipGraphicsClear", f.graphicsClear, all);
-        Find(library, "GdipCreateFontFromLogfontA", f.createFontFromLogfontA, all);
+        Find(library, "GdipCreateFontFromLogfontW", f.createFontFromLogfontW, all);
         Find(library, "GdipCreateFontFromDC", f.createFontFromDC, all);
         Find(library, "GdipDeleteFont", f.deleteFont, all);
         Find(library, "GdipCreateStringFormat", f.createStringFormat, all);
@@ -191,10 +191,11 @@ bool CLabelUI::PaintEffectText(HDC dc)
     f.setTextRenderingHint(graphics.Get(), kTextRenderingAntiAlias);
 
     GpFont font;
-    LOGFONTA description {};
+    // The wide description keeps the face name as the font was made with it.
+    LOGFONTW description {};
     HFONT hfont = m_font >= 0 ? m_manager->GetFont(m_font) : nullptr;
-    if (hfont && ::GetObjectA(hfont, sizeof description, &description) == sizeof description)
-        f.createFontFromLogfontA(dc, &description, font.Out());
+    if (hfont && ::GetObjectW(hfont, sizeof description, &description) == sizeof description)
+        f.createFontFromLogfontW(dc, &description, font.Out());
     if (!font.Get())
         f.createFontFromDC(dc, font.Out());
     if (!font.Get())

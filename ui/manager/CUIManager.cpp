@@ -3,6 +3,7 @@
 #include "common/TextEncoding.h"
 #include "ui/platform/SystemLibrary.h"
 #include "ui/render/ColorAdjustment.h"
+#include "ui/render/FontDefaults.h"
 #include "ui/render/ImageDrawing.h"
 #include "ui/render/ImageLoader.h"
 #include "ui/skin/SkinResources.h"
@@ -28,17 +29,19 @@ void InitialiseSharedDefaults(UIResourceBlock& shared)
     shared.linkColor = 0xFF0000FF;
     shared.linkHoverColor = 0xFFD3215F;
     shared.selectedColor = 0xFFBAE4FF;
-    LOGFONTA description {};
-    ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof description, &description);
+    LOGFONTW description {};
+    ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof description, &description);
     description.lfCharSet = DEFAULT_CHARSET;
+    description.lfHeight = -kDefaultFontHeight;
+    description.lfQuality = kSmoothedQuality;
     UIFontInfo& font = shared.defaultFont;
-    font.font = ::CreateFontIndirectA(&description);
-    font.name = description.lfFaceName;
+    font.font = ::CreateFontIndirectW(&description);
+    font.name = text::WideToGbk(description.lfFaceName).c_str();
     font.size = -description.lfHeight;
     font.bold = description.lfWeight >= FW_BOLD;
     font.underline = description.lfUnderline == 1;
     font.italic = description.lfItalic == 1;
-    font.metrics = TEXTMETRICA {};
+    font.metrics = TEXTMETRICW {};
 }
 
 // The process-wide colour adjustment.
@@ -131,9 +134,9 @@ CUIString CUIManager::GetModuleFolder()
 {
     if (!GetModuleInstance())
         return CUIString();
-    char path[MAX_PATH + 1] = {};
-    ::GetModuleFileNameA(GetModuleInstance(), path, MAX_PATH);
-    const CUIString full(path);
+    wchar_t path[MAX_PATH + 1] = {};
+    ::GetModuleFileNameW(GetModuleInstance(), path, MAX_PATH);
+    const CUIString full(text::WideToGbk(path).c_str());
     const int slash = full.ReverseFind('\\');
     return slash < 0 ? CUIString() : full.Left(slash + 1);
 }
@@ -155,18 +158,18 @@ void CUIManager::SetInitialSize(int cx, int cy)
 
 void CUIManager::SetLayered(bool layered)
 {
-    if (!m_window || layered == m_layered || (::GetWindowLongA(m_window, GWL_STYLE) & WS_CHILD))
+    if (!m_window || layered == m_layered || (::GetWindowLongW(m_window, GWL_STYLE) & WS_CHILD))
         return;
     if (!GetPlatformFunctions().updateLayeredWindow)
         return;
-    const LONG style = ::GetWindowLongA(m_window, GWL_EXSTYLE);
+    const LONG style = ::GetWindowLongW(m_window, GWL_EXSTYLE);
     const LONG wanted = layered ? (style | WS_EX_LAYERED) : (style & ~WS_EX_LAYERED);
     if (layered)
         ::SetTimer(m_window, kLayeredTimerId, kLayeredTimerInterval, nullptr);
     else
         ::KillTimer(m_window, kLayeredTimerId);
     if (wanted != style)
-        ::SetWindowLongA(m_window, GWL_EXSTYLE, wanted);
+        ::SetWindowLongW(m_window, GWL_EXSTYLE, wanted);
     m_layered = layered;
     // The off-screen bitmap changes kind (a 32-bit one with addressable pixels when layered): the
     // tree is placed again and the buffers remade at the next paint.
@@ -198,9 +201,9 @@ void CUIManager::SetOpacity(uint8_t opacity)
     const auto setAttributes = GetPlatformFunctions().setLayeredWindowAttributes;
     if (!setAttributes)
         return;
-    const LONG style = ::GetWindowLongA(m_window, GWL_EXSTYLE);
+    const LONG style = ::GetWindowLongW(m_window, GWL_EXSTYLE);
     if (!(style & WS_EX_LAYERED))
-        ::SetWindowLongA(m_window, GWL_EXSTYLE, style | WS_EX_LAYERED);
+        ::SetWindowLongW(m_window, GWL_EXSTYLE, style | WS_EX_LAYERED);
     setAttributes(m_window, 0, opacity, LWA_ALPHA);
 }
 

@@ -214,7 +214,7 @@ bool CUIManager::CursorInClient(UIPoint& point)
     RECT window {};
     ::GetWindowRect(m_window, &window);
     const bool inside = !::IsIconic(m_window) && ::GetActiveWindow() == m_window && ::PtInRect(&window, cursor)
-        && ::SendMessageA(m_window, WM_NCHITTEST, 0, MAKELPARAM(cursor.x, cursor.y)) == HTCLIENT;
+        && ::SendMessageW(m_window, WM_NCHITTEST, 0, MAKELPARAM(cursor.x, cursor.y)) == HTCLIENT;
     if (!inside)
         return false;
     ::ScreenToClient(m_window, &cursor);
@@ -225,7 +225,7 @@ bool CUIManager::CursorInClient(UIPoint& point)
 void CUIManager::ReplayMouseMove(UIPoint point)
 {
     // MAKELPARAM(-1, -1) is the lParam -1 that stands for "outside every control".
-    ::SendMessageA(m_window, WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y));
+    ::SendMessageW(m_window, WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y));
 }
 
 bool CUIManager::HasNativeFocus() const { return m_window && ::GetFocus() == m_window; }

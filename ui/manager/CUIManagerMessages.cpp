@@ -243,7 +243,7 @@ void CUIManager::SendNotification(UINotifyMsg& message, Delivery delivery, Repea
 void CUIManager::PostQueueMessage()
 {
     if (!m_queuePosted && m_window)
-        m_queuePosted = ::PostMessageA(m_window, kQueueMessage, 0, 0) != FALSE;
+        m_queuePosted = ::PostMessageW(m_window, kQueueMessage, 0, 0) != FALSE;
 }
 
 void CUIManager::RunPostedQueue()
@@ -325,7 +325,7 @@ bool CUIManager::PreTranslateMessage(const MSG* queued)
 {
     MSG message = *queued;
     CUIPtrArray& managers = Managers();
-    if (::GetWindowLongA(message.hwnd, GWL_STYLE) & WS_CHILD) {
+    if (::GetWindowLongW(message.hwnd, GWL_STYLE) & WS_CHILD) {
         // A child window's message goes to the managers of its ancestors; a tab key in a native edit
         // box thus moves the framework focus and still reaches the edit box.
         for (int i = managers.GetSize() - 1; i >= 0; --i) {
@@ -451,7 +451,7 @@ bool CUIManager::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
     case WM_NOTIFY:
         if (lParam) {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-            result = ::SendMessageA(header->hwndFrom, kReflectedNotify, wParam, lParam);
+            result = ::SendMessageW(header->hwndFrom, kReflectedNotify, wParam, lParam);
         }
         return true;
     case WM_CONTEXTMENU:
@@ -465,7 +465,7 @@ bool CUIManager::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
     case WM_COMMAND:
         if (!lParam)
             return false;
-        result = ::SendMessageA(reinterpret_cast<HWND>(lParam), kReflectedCommand, wParam, lParam);
+        result = ::SendMessageW(reinterpret_cast<HWND>(lParam), kReflectedCommand, wParam, lParam);
         return true;
     case WM_TIMER:
         HandleTimerMessage(wParam, lParam);
@@ -474,7 +474,7 @@ bool CUIManager::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
     case WM_CTLCOLORSTATIC:
         if (!lParam)
             return false;
-        result = ::SendMessageA(reinterpret_cast<HWND>(lParam), message + kReflectionOffset, wParam, lParam);
+        result = ::SendMessageW(reinterpret_cast<HWND>(lParam), message + kReflectionOffset, wParam, lParam);
         return true;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
@@ -514,7 +514,7 @@ void CUIManager::PrintClient(HDC dc, LPARAM flags)
         ::MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT*>(&area), 2);
         POINT origin {};
         ::OffsetViewportOrgEx(dc, area.left, area.top, &origin);
-        ::SendMessageA(child, WM_PRINT, reinterpret_cast<WPARAM>(dc), flags | PRF_NONCLIENT);
+        ::SendMessageW(child, WM_PRINT, reinterpret_cast<WPARAM>(dc), flags | PRF_NONCLIENT);
         ::SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
     }
 }

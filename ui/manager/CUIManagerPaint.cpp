@@ -281,7 +281,7 @@ void CUIManager::PrintNativeWindowsLayered(const CUIRect& area)
         ScopedBitmap owner(dib.bitmap);
         ScopedMemoryDC dc(m_paintDC);
         ScopedSelection select(dc.Get(), dib.bitmap);
-        ::SendMessageA(window, WM_PRINT, reinterpret_cast<WPARAM>(dc.Get()),
+        ::SendMessageW(window, WM_PRINT, reinterpret_cast<WPARAM>(dc.Get()),
                        PRF_CLIENT | PRF_CHILDREN | PRF_OWNED | PRF_CHECKVISIBLE);
         ::GdiFlush();
         // GDI leaves the alpha byte at 0: whatever the window drew is made opaque.

@@ -1,11 +1,14 @@
 #include "CUIManager.h"
 
+#include "common/TextEncoding.h"
 #include "ui/manager/LanguageTokens.h"
 #include "ui/platform/ScopedGdi.h"
+#include "ui/render/FontDefaults.h"
 #include "ui/render/ImageLoader.h"
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,22 +28,27 @@ CUIString Key(int id)
     return key;
 }
 
-// A font from the default GUI font description with the given face, size and style.
+// A font from the default GUI font description with the given face, size and style. The face is
+// GBK and reaches the platform as UTF-16, so a face such as 宋体 is found under any ANSI code page.
 HFONT CreateSkinFont(const char* faceName, int size, bool bold, bool underline, bool italic)
 {
-    LOGFONTA description {};
-    ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof description, &description);
+    LOGFONTW description {};
+    ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof description, &description);
     const CUIString face(faceName ? faceName : "", kFaceNameLength); // never half a character
-    std::memcpy(description.lfFaceName, face.GetData(), static_cast<size_t>(face.GetLength()) + 1);
+    const std::wstring wideFace = text::GbkToWide(face.GetData());
+    const size_t faceUnits = std::min<size_t>(wideFace.size(), LF_FACESIZE - 1);
+    std::memcpy(description.lfFaceName, wideFace.data(), faceUnits * sizeof(wchar_t));
+    description.lfFaceName[faceUnits] = L'\0';
     description.lfCharSet = DEFAULT_CHARSET;
     description.lfHeight = -size;
+    description.lfQuality = kSmoothedQuality;
     if (bold)
         description.lfWeight = std::min(description.lfWeight + kBoldWeightAdded, kMaxWeight);
     if (underline)
         description.lfUnderline = TRUE;
     if (italic)
         description.lfItalic = TRUE;
-    return ::CreateFontIndirectA(&description);
+    return ::CreateFontIndirectW(&description);
 }
 
 bool MetricsMissing(const UIFontInfo& info) { return info.metrics.tmHeight == 0; }
@@ -68,7 +76,7 @@ void CUIManager::MeasureFont(UIFontInfo& info)
     if (!dc)
         return;
     ScopedSelection select(dc, info.font);
-    ::GetTextMetricsA(dc, &info.metrics);
+    ::GetTextMetricsW(dc, &info.metrics);
 }
 
 HFONT CUIManager::AddFont(int id, const char* faceName, int size, bool bold, bool underline, bool italic, Sharing sharing)
@@ -104,7 +112,7 @@ void CUIManager::SetDefaultFont(const char* faceName, int size, bool bold, bool 
     target.bold = bold;
     target.underline = underline;
     target.italic = italic;
-    target.metrics = TEXTMETRICA {};
+    target.metrics = TEXTMETRICW {};
     if (m_paintDC)
         MeasureFont(target);
 }

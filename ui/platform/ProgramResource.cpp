@@ -1,5 +1,7 @@
 #include "ui/platform/ProgramResource.h"
 
+#include "ui/platform/WideResourceName.h"
+
 namespace SkinUI {
 
 ProgramResource FindProgramResource(HINSTANCE module, LPCSTR name, LPCSTR type)
@@ -7,7 +9,10 @@ ProgramResource FindProgramResource(HINSTANCE module, LPCSTR name, LPCSTR type)
     if (type == nullptr) {
         return {};
     }
-    const HRSRC located = ::FindResourceA(module, name, type);
+    // GBK names reach the platform as UTF-16, so the lookup never follows the system's code page.
+    const WideResourceName wideName(name);
+    const WideResourceName wideType(type);
+    const HRSRC located = ::FindResourceW(module, wideName.Get(), wideType.Get());
     if (located == nullptr) {
         return {};
     }

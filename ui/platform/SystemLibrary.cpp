@@ -1,9 +1,11 @@
 #include "SystemLibrary.h"
 
+#include "common/TextEncoding.h"
+
 #include <commctrl.h>
 
-#include <cstdio>
 #include <mutex>
+#include <string>
 
 namespace SkinUI {
 
@@ -22,17 +24,17 @@ Function Lookup(HMODULE library, const char* name)
 
 HMODULE LoadSystemLibrary(const char* name)
 {
-    HMODULE library = ::LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    const std::wstring wideName = text::GbkToWide(name);
+    HMODULE library = ::LoadLibraryExW(wideName.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (library || ::GetLastError() != ERROR_INVALID_PARAMETER)
         return library;
     // Systems without the search flags: name the system folder explicitly.
-    char folder[MAX_PATH] = {};
-    const UINT length = ::GetSystemDirectoryA(folder, MAX_PATH);
+    wchar_t folder[MAX_PATH] = {};
+    const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
         return nullptr;
-    char path[MAX_PATH * 2];
-    std::snprintf(path, sizeof path, "%s\\%s", folder, name);
-    return ::LoadLibraryA(path);
+    const std::wstring path = std::wstring(folder, length) + L"\\" + wideName;
+    return ::LoadLibraryW(path.c_str());
 }
 
 const PlatformFunctions& GetPlatformFunctions()

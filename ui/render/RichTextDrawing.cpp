@@ -152,7 +152,7 @@ private:
         int trailing = 0;
         if (wasItalic) {
             ABC abc {};
-            if (::GetCharABCWidthsA(m_dc, ' ', ' ', &abc))
+            if (::GetCharABCWidthsW(m_dc, L' ', L' ', &abc))
                 trailing = abc.abcC / 2;
         }
         if (!m_fonts.empty())
@@ -167,14 +167,16 @@ private:
     int TextWidth(const char* text, size_t length) const
     {
         SIZE size {};
-        ::GetTextExtentPoint32A(m_dc, text, static_cast<int>(length), &size);
+        const std::wstring wide = text::GbkToWide(std::string_view(text, length));
+        ::GetTextExtentPoint32W(m_dc, wide.c_str(), static_cast<int>(wide.size()), &size);
         return size.cx;
     }
 
     void DrawRun(int x, int y, const char* text, size_t length)
     {
         ::SetBkMode(m_dc, m_selected ? OPAQUE : TRANSPARENT);
-        ::TextOutA(m_dc, x, y, text, static_cast<int>(length));
+        const std::wstring wide = text::GbkToWide(std::string_view(text, length));
+        ::TextOutW(m_dc, x, y, wide.c_str(), static_cast<int>(wide.size()));
         ::SetBkMode(m_dc, TRANSPARENT);
     }
 

@@ -1,8 +1,11 @@
 #include "TextDrawing.h"
 
+#include "common/TextEncoding.h"
 #include "ui/render/IDrawResourcesUI.h"
 #include "ui/platform/ScopedGdi.h"
 #include "ui/render/ColorRef.h"
+
+#include <string>
 
 namespace SkinUI {
 
@@ -18,7 +21,8 @@ void DrawPlainText(HDC surface, IDrawResourcesUI* manager, CUIRect& rect, const 
     {
         ScopedSelection font(surface, manager->GetFont(fontIndex));
         RECT area = rect;
-        ::DrawTextA(surface, expanded.GetData(), -1, &area, style | TextStyle::NoPrefix);
+        const std::wstring wide = text::GbkToWide(std::string_view(expanded.GetData(), size_t(expanded.GetLength())));
+        ::DrawTextW(surface, wide.c_str(), static_cast<int>(wide.size()), &area, style | TextStyle::NoPrefix);
         if (style & TextStyle::CalcRect)
             rect = area;
     }

@@ -16,7 +16,7 @@ struct UIFontInfo {
     bool bold = false;
     bool underline = false;
     bool italic = false;
-    TEXTMETRICA metrics {}; // all zero until first measured
+    TEXTMETRICW metrics {}; // all zero until first measured
 };
 
 struct UIImageInfo {

@@ -131,7 +131,7 @@ bool CSkinMarkup::LoadFromBuffer(const uint8_t* bytes, size_t length, SkinTextEn
     case SkinTextEncoding::Utf8: {
         const bool mark = length >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
         const size_t skip = mark ? 3 : 0;
-        decoded = text::Utf8ToAnsiSubstituting(
+        decoded = text::Utf8ToGbkSubstituting(
             std::string_view(reinterpret_cast<const char*>(bytes) + skip, length - skip));
         break;
     }
@@ -151,7 +151,7 @@ bool CSkinMarkup::LoadFromBuffer(const uint8_t* bytes, size_t length, SkinTextEn
             units[i] = little ? static_cast<char16_t>(first | (second << 8))
                               : static_cast<char16_t>((first << 8) | second);
         }
-        decoded = text::Utf16ToAnsiSubstituting(units);
+        decoded = text::Utf16ToGbkSubstituting(units);
         break;
     }
     case SkinTextEncoding::Local:

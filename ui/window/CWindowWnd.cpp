@@ -1,5 +1,6 @@
 #include "CWindowWnd.h"
 
+#include "common/TextEncoding.h"
 #include "ui/manager/CUIManager.h"
 #include "ui/window/WindowGeometry.h"
 #include "ui/window/WindowTexts.h"
@@ -11,7 +12,7 @@ UINT CWindowWnd::ClassStyle() const { return 0; }
 
 LRESULT CWindowWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return ::CallWindowProcA(m_previousProc, m_window, message, wParam, lParam);
+    return ::CallWindowProcW(m_previousProc, m_window, message, wParam, lParam);
 }
 
 void CWindowWnd::OnFinalMessage(HWND) {}
@@ -22,36 +23,41 @@ CWindowWnd::~CWindowWnd()
     // the default procedure instead of freed memory.
     if (m_window == nullptr || !::IsWindow(m_window))
         return;
-    if (::GetWindowLongPtrA(m_window, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
-        ::SetWindowLongPtrA(m_window, GWLP_USERDATA, 0);
-    if (::GetPropA(m_window, windowtexts::kWrapperProperty) == this)
-        ::RemovePropA(m_window, windowtexts::kWrapperProperty);
+    if (::GetWindowLongPtrW(m_window, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
+        ::SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+    if (::GetPropW(m_window, windowtexts::kWrapperProperty) == this)
+        ::RemovePropW(m_window, windowtexts::kWrapperProperty);
 }
 
 bool CWindowWnd::RegisterWindowClass()
 {
-    WNDCLASSA windowClass {};
+    // Classes are registered in their wide form, so that every message the window receives
+    // carries UTF-16 text whatever the system's ANSI code page.
+    const std::wstring className = text::GbkToWide(WindowClassName());
+    WNDCLASSW windowClass {};
     windowClass.style = ClassStyle();
     windowClass.lpfnWndProc = StandardWindowProc;
     windowClass.hInstance = CUIManager::GetModuleInstance();
-    windowClass.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    windowClass.lpszClassName = WindowClassName();
-    return ::RegisterClassA(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.lpszClassName = className.c_str();
+    return ::RegisterClassW(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
 bool CWindowWnd::RegisterSuperclass()
 {
     // The base class may be a system class or one of this module's.
-    WNDCLASSEXA base {};
+    const std::wstring baseName = text::GbkToWide(SuperClassName());
+    const std::wstring className = text::GbkToWide(WindowClassName());
+    WNDCLASSEXW base {};
     base.cbSize = sizeof base;
-    if (!::GetClassInfoExA(nullptr, SuperClassName(), &base)
-        && !::GetClassInfoExA(CUIManager::GetModuleInstance(), SuperClassName(), &base))
+    if (!::GetClassInfoExW(nullptr, baseName.c_str(), &base)
+        && !::GetClassInfoExW(CUIManager::GetModuleInstance(), baseName.c_str(), &base))
         return false;
     m_previousProc = base.lpfnWndProc;
     base.lpfnWndProc = SuperclassWindowProc;
     base.hInstance = CUIManager::GetModuleInstance();
-    base.lpszClassName = WindowClassName();
-    return ::RegisterClassExA(&base) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    base.lpszClassName = className.c_str();
+    return ::RegisterClassExW(&base) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
 HWND CWindowWnd::Create(HWND parent, const char* caption, DWORD style, DWORD exStyle, int x, int y, int width,
@@ -62,8 +68,10 @@ HWND CWindowWnd::Create(HWND parent, const char* caption, DWORD style, DWORD exS
         return nullptr;
     // The window procedure stores the handle when the first message arrives; the return value
     // is the same handle, or null when creation failed (then the procedure has cleared it).
-    const HWND window = ::CreateWindowExA(exStyle, WindowClassName(), caption, style, x, y, width, height, parent,
-                                          menu, CUIManager::GetModuleInstance(), this);
+    const std::wstring className = text::GbkToWide(WindowClassName());
+    const std::wstring wideCaption = text::GbkToWide(caption);
+    const HWND window = ::CreateWindowExW(exStyle, className.c_str(), caption ? wideCaption.c_str() : nullptr, style,
+                                          x, y, width, height, parent, menu, CUIManager::GetModuleInstance(), this);
     if (window == nullptr)
         return nullptr;
     m_window = window;
@@ -87,17 +95,17 @@ void CWindowWnd::Close(UINT result)
 {
     if (!::IsWindow(m_window))
         return;
-    ::PostMessageA(m_window, WM_CLOSE, static_cast<WPARAM>(result), 0);
+    ::PostMessageW(m_window, WM_CLOSE, static_cast<WPARAM>(result), 0);
 }
 
 LRESULT CWindowWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return ::SendMessageA(m_window, message, wParam, lParam);
+    return ::SendMessageW(m_window, message, wParam, lParam);
 }
 
 bool CWindowWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return ::PostMessageA(m_window, message, wParam, lParam) != FALSE;
+    return ::PostMessageW(m_window, message, wParam, lParam) != FALSE;
 }
 
 void CWindowWnd::CenterOnOwner()
@@ -109,7 +117,7 @@ void CWindowWnd::CenterOnOwner()
     const HWND owner = ::GetWindow(m_window, GW_OWNER);
     MONITORINFO monitor {};
     monitor.cbSize = sizeof monitor;
-    ::GetMonitorInfoA(::MonitorFromWindow(owner ? owner : m_window, MONITOR_DEFAULTTONEAREST), &monitor);
+    ::GetMonitorInfoW(::MonitorFromWindow(owner ? owner : m_window, MONITOR_DEFAULTTONEAREST), &monitor);
     RECT reference = monitor.rcWork;
     if (owner != nullptr && !::IsIconic(owner))
         ::GetWindowRect(owner, &reference);
@@ -121,8 +129,8 @@ void CWindowWnd::Unsubclass()
 {
     if (!::IsWindow(m_window) || !m_subclassed)
         return;
-    ::SetWindowLongPtrA(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previousProc));
-    m_previousProc = ::DefWindowProcA;
+    ::SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previousProc));
+    m_previousProc = ::DefWindowProcW;
     m_subclassed = false;
 }
 
@@ -130,18 +138,18 @@ LRESULT CALLBACK CWindowWnd::StandardWindowProc(HWND window, UINT message, WPARA
 {
     CWindowWnd* wrapper = nullptr;
     if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         wrapper = static_cast<CWindowWnd*>(create->lpCreateParams);
         // A window of the class created without a wrapper is left to the default procedure.
         if (wrapper == nullptr)
-            return ::DefWindowProcA(window, message, wParam, lParam);
+            return ::DefWindowProcW(window, message, wParam, lParam);
         wrapper->m_window = window;
-        ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(wrapper));
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(wrapper));
     } else {
-        wrapper = reinterpret_cast<CWindowWnd*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+        wrapper = reinterpret_cast<CWindowWnd*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
         if (message == WM_NCDESTROY && wrapper != nullptr) {
-            const LRESULT result = ::CallWindowProcA(wrapper->m_previousProc, window, message, wParam, lParam);
-            ::SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+            const LRESULT result = ::CallWindowProcW(wrapper->m_previousProc, window, message, wParam, lParam);
+            ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
             if (wrapper->m_subclassed)
                 wrapper->Unsubclass();
             wrapper->m_window = nullptr;
@@ -151,29 +159,29 @@ LRESULT CALLBACK CWindowWnd::StandardWindowProc(HWND window, UINT message, WPARA
     }
     if (wrapper != nullptr)
         return wrapper->HandleMessage(message, wParam, lParam);
-    return ::DefWindowProcA(window, message, wParam, lParam);
+    return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK CWindowWnd::SuperclassWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CWindowWnd* wrapper = nullptr;
     if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         wrapper = static_cast<CWindowWnd*>(create->lpCreateParams);
         // A window of the class created without a wrapper is left to the default procedure.
         if (wrapper == nullptr)
-            return ::DefWindowProcA(window, message, wParam, lParam);
+            return ::DefWindowProcW(window, message, wParam, lParam);
         wrapper->m_window = window;
-        ::SetPropA(window, windowtexts::kWrapperProperty, wrapper);
+        ::SetPropW(window, windowtexts::kWrapperProperty, wrapper);
     } else {
-        wrapper = static_cast<CWindowWnd*>(::GetPropA(window, windowtexts::kWrapperProperty));
+        wrapper = static_cast<CWindowWnd*>(::GetPropW(window, windowtexts::kWrapperProperty));
         if (message == WM_NCDESTROY && wrapper != nullptr) {
-            const LRESULT result = ::CallWindowProcA(wrapper->m_previousProc, window, message, wParam, lParam);
+            const LRESULT result = ::CallWindowProcW(wrapper->m_previousProc, window, message, wParam, lParam);
             if (wrapper->m_subclassed)
                 wrapper->Unsubclass();
             // The property is removed rather than set to null: a property left behind would
             // outlive the window in the platform's tables.
-            ::RemovePropA(window, windowtexts::kWrapperProperty);
+            ::RemovePropW(window, windowtexts::kWrapperProperty);
             wrapper->m_window = nullptr;
             wrapper->OnFinalMessage(window);
             return result;
@@ -181,7 +189,7 @@ LRESULT CALLBACK CWindowWnd::SuperclassWindowProc(HWND window, UINT message, WPA
     }
     if (wrapper != nullptr)
         return wrapper->HandleMessage(message, wParam, lParam);
-    return ::DefWindowProcA(window, message, wParam, lParam);
+    return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
 } // namespace SkinUI

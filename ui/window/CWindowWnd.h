@@ -25,7 +25,8 @@ public:
     virtual void OnFinalMessage(HWND window);
     virtual ~CWindowWnd();
 
-    // Registers the class and creates the native window; null when either fails.
+    // Registers the class and creates the native window; null when either fails. The class name
+    // and the caption are GBK and reach the platform as UTF-16.
     HWND Create(HWND parent, const char* caption, DWORD style, DWORD exStyle, int x, int y, int width,
                 int height, HMENU menu = nullptr);
     HWND Create(HWND parent, const char* caption, DWORD style, DWORD exStyle, const RECT& rect,
@@ -55,7 +56,7 @@ protected:
 
     HWND m_window = nullptr;
     // The base class's procedure for a superclass, otherwise the platform default.
-    WNDPROC m_previousProc = ::DefWindowProcA;
+    WNDPROC m_previousProc = ::DefWindowProcW;
     bool m_subclassed = false;
 };
 

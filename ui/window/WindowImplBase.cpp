@@ -1,5 +1,6 @@
 #include "WindowImplBase.h"
 
+#include "common/TextEncoding.h"
 #include "ui/builder/CSkinBuilder.h"
 #include "ui/controls/CControlUI.h"
 #include "ui/platform/ProgramResource.h"
@@ -28,7 +29,7 @@ RECT WorkAreaFromMonitorOrigin(HWND window)
 {
     MONITORINFO monitor {};
     monitor.cbSize = sizeof monitor;
-    ::GetMonitorInfoA(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
     RECT work = monitor.rcWork;
     ::OffsetRect(&work, -monitor.rcMonitor.left, -monitor.rcMonitor.top);
     return work;
@@ -196,13 +197,13 @@ LRESULT WindowImplBase::OnSysCommand(UINT message, WPARAM wParam, LPARAM lParam,
 
 LONG WindowImplBase::FrameStyle() const
 {
-    return static_cast<LONG>(static_cast<DWORD>(::GetWindowLongA(m_window, GWL_STYLE)) & 0xFF3FFFFFu);
+    return static_cast<LONG>(static_cast<DWORD>(::GetWindowLongW(m_window, GWL_STYLE)) & 0xFF3FFFFFu);
 }
 
 LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool&)
 {
     // A frame without caption; the new style takes effect with the frame re-applied.
-    ::SetWindowLongA(m_window, GWL_STYLE, FrameStyle() | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    ::SetWindowLongW(m_window, GWL_STYLE, FrameStyle() | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
     RECT client {};
     ::GetClientRect(m_window, &client);
     ::SetWindowPos(m_window, nullptr, client.left, client.top, client.right - client.left, client.bottom - client.top,
@@ -244,7 +245,8 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool&)
         root = builder.Create(SkinFile(), nullptr, this, &m_manager, nullptr);
     }
     if (root == nullptr) {
-        ::MessageBoxA(nullptr, windowtexts::kMsgSkinLoadFailed, windowtexts::kCaptionSkinLoadFailed, MB_ICONERROR | MB_OK);
+        ::MessageBoxW(nullptr, text::GbkToWide(windowtexts::kMsgSkinLoadFailed).c_str(),
+                      text::GbkToWide(windowtexts::kCaptionSkinLoadFailed).c_str(), MB_ICONERROR | MB_OK);
         ::ExitProcess(1);
     }
 

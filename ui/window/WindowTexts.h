@@ -11,7 +11,7 @@ inline constexpr char kMsgSkinLoadFailed[] = "\xBC\xD3\xD4\xD8\xD7\xCA\xD4\xB4\x
 inline constexpr char kCaptionSkinLoadFailed[] = "SkinUI";
 
 // The window property that binds a superclassed native window to its wrapper.
-inline constexpr char kWrapperProperty[] = "WndX";
+inline constexpr wchar_t kWrapperProperty[] = L"WndX";
 
 // Resource types of the skin: a ZIP archive of the whole skin, and a single markup file.
 inline constexpr char kZipResourceType[] = "ZIPRES";

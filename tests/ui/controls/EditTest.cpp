@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 using namespace SkinUI;
 using testutil::ControlHost;
 using testutil::Gbk;
@@ -33,10 +36,11 @@ protected:
         ASSERT_NE(m_edit->NativeWindow(), nullptr);
         ASSERT_EQ(::GetFocus(), m_edit->NativeWindow());
     }
-    std::string NativeText() const
+    // What the native window holds, read in its own (UTF-16) form.
+    std::wstring NativeText() const
     {
-        char buffer[512] = {};
-        ::GetWindowTextA(m_edit->NativeWindow(), buffer, sizeof buffer);
+        wchar_t buffer[512] = {};
+        ::GetWindowTextW(m_edit->NativeWindow(), buffer, 512);
         return buffer;
     }
 
@@ -53,7 +57,7 @@ TEST_F(EditTest, focus_opens_the_native_window_over_the_text_area)
     m_edit->SetText("C:\\Program Files\\");
     ASSERT_NO_FATAL_FAILURE(ClickIntoEdit());
     EXPECT_EQ(m_host.Manager().GetNativeWindowCount(), 1);
-    EXPECT_EQ(NativeText(), "C:\\Program Files\\");
+    EXPECT_EQ(NativeText(), L"C:\\Program Files\\");
 
     // The text area (padding 4,3,4,3), centred vertically to the font's height.
     RECT rect {};
@@ -123,7 +127,7 @@ TEST_F(EditTest, password_mode_shows_one_mask_per_character)
     ASSERT_NO_FATAL_FAILURE(ClickIntoEdit());
     EXPECT_TRUE(::GetWindowLongA(m_edit->NativeWindow(), GWL_STYLE) & ES_PASSWORD);
     EXPECT_EQ(::SendMessageA(m_edit->NativeWindow(), EM_GETPASSWORDCHAR, 0, 0), '*');
-    EXPECT_EQ(NativeText(), Gbk("ab中文"));
+    EXPECT_EQ(NativeText(), L"ab中文");
 }
 
 TEST_F(EditTest, maxchar_ten_refuses_the_eleventh_character)
@@ -139,6 +143,75 @@ TEST_F(EditTest, chinese_typed_through_the_unicode_loop_arrives_as_gbk)
     ASSERT_NO_FATAL_FAILURE(ClickIntoEdit());
     m_host.Type(L"收银系统");
     EXPECT_EQ(std::string(m_edit->GetText().GetData()), Gbk("收银系统"));
+}
+
+TEST_F(EditTest, gbk_text_crosses_to_the_native_window_as_utf16_and_selects_by_character)
+{
+    m_edit->SetText(Gbk("D:\\收银\\数据").c_str());
+    m_edit->SetAttribute("autoselall", "true");
+    ASSERT_NO_FATAL_FAILURE(ClickIntoEdit());
+    EXPECT_EQ(NativeText(), L"D:\\收银\\数据");
+    // The whole text is selected: eight characters, not the twelve bytes GBK holds them in.
+    DWORD start = 0, end = 0;
+    ::SendMessageW(m_edit->NativeWindow(), EM_GETSEL, WPARAM(&start), LPARAM(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 8u);
+}
+
+namespace {
+
+// Puts UTF-16 text on the clipboard, as another program copying it would.
+bool PutOnClipboard(HWND owner, const std::wstring& text)
+{
+    if (!::OpenClipboard(owner))
+        return false;
+    ::EmptyClipboard();
+    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    bool placed = false;
+    if (block) {
+        std::memcpy(::GlobalLock(block), text.c_str(), bytes);
+        ::GlobalUnlock(block);
+        placed = ::SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+        if (!placed)
+            ::GlobalFree(block);
+    }
+    ::CloseClipboard();
+    return placed;
+}
+
+std::wstring ClipboardText(HWND owner)
+{
+    std::wstring text;
+    if (!::OpenClipboard(owner))
+        return text;
+    if (HANDLE block = ::GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t*>(::GlobalLock(block));
+        ::GlobalUnlock(block);
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+} // namespace
+
+TEST_F(EditTest, the_clipboard_carries_chinese_both_ways_and_a_character_gbk_lacks_becomes_a_question_mark)
+{
+    ASSERT_NO_FATAL_FAILURE(ClickIntoEdit());
+    const HWND native = m_edit->NativeWindow();
+    ASSERT_TRUE(PutOnClipboard(native, L"E:\\收银系统"));
+    ::SendMessageW(native, WM_PASTE, 0, 0);
+    EXPECT_EQ(std::string(m_edit->GetText().GetData()), Gbk("E:\\收银系统"));
+
+    ::SendMessageW(native, EM_SETSEL, 3, 5);
+    ::SendMessageW(native, WM_COPY, 0, 0);
+    EXPECT_EQ(ClipboardText(native), L"收银");
+
+    // Thai is not in GBK: the control's text keeps a '?' in its place, which no folder accepts.
+    ::SendMessageW(native, EM_SETSEL, 0, -1);
+    ASSERT_TRUE(PutOnClipboard(native, L"x\u0E01y"));
+    ::SendMessageW(native, WM_PASTE, 0, 0);
+    EXPECT_STREQ(m_edit->GetText().GetData(), "x?y");
 }
 
 TEST_F(EditTest, a_read_only_edit_box_refuses_typing)
@@ -206,7 +279,7 @@ TEST_F(EditTest, set_text_reaches_an_open_native_window)
 {
     ASSERT_NO_FATAL_FAILURE(ClickIntoEdit());
     m_edit->SetText("new");
-    EXPECT_EQ(NativeText(), "new");
+    EXPECT_EQ(NativeText(), L"new");
     EXPECT_STREQ(m_edit->GetText().GetData(), "new");
 }
 

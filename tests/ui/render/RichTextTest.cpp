@@ -111,6 +111,38 @@ TEST_F(RichTextTest, licence_line_has_one_orange_link_covering_its_words)
     }
 }
 
+TEST_F(RichTextTest, licence_line_as_the_skin_places_it_stays_whole_inside_its_control)
+{
+    // The skin's licence text: a 200 × 20 control with text padding 2,4,2,0. Drawn into that
+    // rectangle and into one reaching far below it, the pixels are the same: nothing of a glyph
+    // or of the link's underline falls below the control's last row.
+    const std::string line = Gbk("我已阅读并同意") + "{a l}<c #ff6e00>" + Gbk("许可协议") + "</c>{/a}";
+    auto draw = [&](TestSurface& surface, int bottom) {
+        CUIRect rect(2, 4, 198, bottom);
+        CUIRect links[2];
+        CUIString arguments[2];
+        int count = 2;
+        DrawRichText(surface.dc(), &m_manager, rect, line.c_str(), 0xFF000000, links, arguments, count, kSingle);
+    };
+    TestSurface inside(200, 40);
+    TestSurface unbounded(200, 40);
+    draw(inside, 20);
+    draw(unbounded, 40);
+    EXPECT_EQ(unbounded.Painted(0, 20, 200, 40), 0);
+    int underline = -1;
+    for (int y = 0; y < 40; ++y) {
+        int orange = 0;
+        for (int x = 0; x < 200; ++x) {
+            EXPECT_EQ(inside.At(x, y), unbounded.At(x, y)) << x << "," << y;
+            orange += IsOrange(unbounded.At(x, y));
+        }
+        if (orange > 30)
+            underline = y; // a row of the link that is mostly orange
+    }
+    EXPECT_GE(underline, 4 + m_manager.GetDefaultFontInfo()->metrics.tmAscent);
+    EXPECT_LT(underline, 20);
+}
+
 TEST_F(RichTextTest, bold_nests_by_the_stack)
 {
     const int plainW = Measure("W", kSingle).GetWidth();

@@ -356,14 +356,15 @@ TEST_F(WindowImplBaseTest, unhandled_messages_go_to_the_catch_all_then_the_manag
     const HWND handle = window.CreateHidden();
     ASSERT_NE(handle, nullptr);
     window.others.clear();
-    EXPECT_EQ(::SendMessageA(handle, OtherMessagesWindow::kOwnMessage, 0, 0), 77);
+    EXPECT_EQ(::SendMessageW(handle, OtherMessagesWindow::kOwnMessage, 0, 0), 77);
     // Erasing the background is the manager's: it answers 1.
-    EXPECT_EQ(::SendMessageA(handle, WM_ERASEBKGND, 0, 0), 1);
-    // The caption's length comes from the platform's default procedure.
-    EXPECT_EQ(::SendMessageA(handle, WM_GETTEXTLENGTH, 0, 0), 7);
+    EXPECT_EQ(::SendMessageW(handle, WM_ERASEBKGND, 0, 0), 1);
+    // The caption's length comes from the platform's default procedure. The window is a wide one:
+    // asked in the ANSI form, the platform would also send it WM_GETTEXT to count the bytes.
+    EXPECT_EQ(::SendMessageW(handle, WM_GETTEXTLENGTH, 0, 0), 7);
     // A handler that leaves its message unhandled passes it to the catch-all too.
-    ::SendMessageA(handle, WM_KEYDOWN, 'A', 0);
+    ::SendMessageW(handle, WM_KEYDOWN, 'A', 0);
     // A handled one does not.
-    ::SendMessageA(handle, WM_NCPAINT, 1, 0);
+    ::SendMessageW(handle, WM_NCPAINT, 1, 0);
     EXPECT_EQ(window.others, (std::vector<UINT> { OtherMessagesWindow::kOwnMessage, WM_ERASEBKGND, WM_GETTEXTLENGTH, WM_KEYDOWN }));
 }

@@ -1,3 +1,4 @@
+#include "common/TextEncoding.h"
 #include "ui/manager/CUIManager.h"
 #include "ui/window/CWindowWnd.h"
 #include "ui/window/WindowTexts.h"
@@ -116,7 +117,7 @@ TEST_F(WindowWrapperTest, a_wrapper_freed_before_its_window_unbinds_it)
     delete plain;
     delete edit;
     EXPECT_EQ(::GetWindowLongPtrA(plainWindow, GWLP_USERDATA), 0);
-    EXPECT_EQ(::GetPropA(editWindow, windowtexts::kWrapperProperty), nullptr);
+    EXPECT_EQ(::GetPropW(editWindow, windowtexts::kWrapperProperty), nullptr);
     // Messages and the destruction now reach the default procedure only.
     ::SendMessageA(plainWindow, WM_USER + 1, 0, 0);
     EXPECT_TRUE(::DestroyWindow(plainWindow));
@@ -143,7 +144,7 @@ TEST_F(WindowWrapperTest, superclass_keeps_the_base_behaviour_and_binds_through_
     RecordingWindow edit("SkinUIWrapperEdit", "EDIT");
     const HWND handle = edit.Create(nullptr, "typed", WS_POPUP, 0, 0, 0, 120, 24);
     ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(::GetPropA(handle, windowtexts::kWrapperProperty), static_cast<void*>(&edit));
+    EXPECT_EQ(::GetPropW(handle, windowtexts::kWrapperProperty), static_cast<void*>(&edit));
     // The edit control's own procedure answers through the default HandleMessage.
     ::SendMessageA(handle, EM_LIMITTEXT, 7, 0);
     EXPECT_EQ(::SendMessageA(handle, EM_GETLIMITTEXT, 0, 0), 7);
@@ -218,4 +219,28 @@ TEST_F(WindowWrapperTest, centres_on_the_owner_or_on_the_work_area)
     ::GetWindowRect(owned.GetHandle(), &placed);
     EXPECT_EQ(placed.left, (monitor.rcWork.left + monitor.rcWork.right) / 2 - 101 / 2);
     EXPECT_EQ(placed.top, (monitor.rcWork.top + monitor.rcWork.bottom) / 2 - 51 / 2);
+}
+
+TEST_F(WindowWrapperTest, gbk_class_names_and_captions_reach_the_platform_as_utf16)
+{
+    // 收银系统, as the package carries the product name; the class name is GBK too.
+    const char* caption = "\xCA\xD5\xD2\xF8\xCF\xB5\xCD\xB3";
+    struct Case {
+        const char* className;
+        const char* superclass;
+    };
+    const Case cases[] = { { "SkinUIWide\xCA\xD5\xD2\xF8", nullptr }, { "SkinUIWideEdit", "EDIT" } };
+    for (const Case& c : cases) {
+        RecordingWindow window(c.className, c.superclass);
+        const HWND handle = window.Create(nullptr, caption, WS_POPUP, 0, 0, 0, 120, 24);
+        ASSERT_NE(handle, nullptr) << c.className;
+        // A wide window: the platform hands it UTF-16 text, never the system code page's bytes.
+        EXPECT_TRUE(::IsWindowUnicode(handle)) << c.className;
+        wchar_t text[16] = {};
+        ::GetWindowTextW(handle, text, 16);
+        EXPECT_STREQ(text, L"\u6536\u94F6\u7CFB\u7EDF") << c.className;
+        wchar_t className[32] = {};
+        ::GetClassNameW(handle, className, 32);
+        EXPECT_EQ(text::WideToGbk(className), c.className);
+    }
 }
