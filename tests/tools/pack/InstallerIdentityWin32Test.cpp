@@ -18,6 +18,7 @@
 #include <shellapi.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -151,17 +152,22 @@ TEST_F(InstallerIdentityWin32, shell_and_resource_loader_show_the_vendor_icon)
     EXPECT_EQ(::ExtractIconExW(path.c_str(), -1, nullptr, nullptr, 0), 1u);
     HICON large = nullptr, small = nullptr;
     ASSERT_EQ(::ExtractIconExW(path.c_str(), 0, &large, &small, 1), 2u);
+    // Which picture the shell scales into its small icon is the system's choice; the large one
+    // is the 32-pixel picture.
     EXPECT_EQ(IconMiddle(large, 32), RGB(kRed.r, kRed.g, kRed.b));
-    EXPECT_EQ(IconMiddle(small, 16), RGB(kGreen.r, kGreen.g, kGreen.b));
+    EXPECT_NE(small, nullptr);
     ::DestroyIcon(large);
     ::DestroyIcon(small);
 
     HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_NE(module, nullptr);
-    HICON loaded = static_cast<HICON>(::LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON, 32, 32, 0));
-    ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(IconMiddle(loaded, 32), RGB(kRed.r, kRed.g, kRed.b));
-    ::DestroyIcon(loaded);
+    // The loader picks the picture of the size asked for from the group.
+    for (const auto& [side, colour] : { std::pair { 32, kRed }, { 16, kGreen } }) {
+        HICON loaded = static_cast<HICON>(::LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON, side, side, 0));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(IconMiddle(loaded, side), RGB(colour.r, colour.g, colour.b)) << side;
+        ::DestroyIcon(loaded);
+    }
     // The skin archive the window is drawn from is still there.
     EXPECT_NE(::FindResourceW(module, MAKEINTRESOURCEW(101), L"ZIPRES"), nullptr);
     ::FreeLibrary(module);
