@@ -201,10 +201,18 @@ bool PeImage::WriteResources(const std::vector<uint8_t>& file, const ResourceTab
         added.header = m_sectionTable + m_sections.size() * kSectionHeaderSize;
         added.name = kResourceSectionName;
         added.characteristics = kInitializedData | kMemoryRead;
-        const Section& last = sections.back();
-        added.virtualAddress = uint32_t(Align(uint64_t(last.virtualAddress) + std::max(last.virtualSize, last.rawSize),
+        // Behind the headers and every section in memory.
+        uint64_t address = Align(m_headersSize, m_sectionAlignment);
+        for (const Section& section : sections)
+            address = std::max(address, Align(uint64_t(section.virtualAddress) + std::max(section.virtualSize, section.rawSize),
                                               m_sectionAlignment));
-        added.rawPointer = uint32_t(Align(m_imageEnd, m_fileAlignment));
+        const uint64_t raw = Align(m_imageEnd, m_fileAlignment);
+        if (address > 0xFFFFFFFFull || raw > 0xFFFFFFFFull) {
+            error = "its sections leave no room for one more";
+            return false;
+        }
+        added.virtualAddress = uint32_t(address);
+        added.rawPointer = uint32_t(raw);
         sections.push_back(added);
     }
 
