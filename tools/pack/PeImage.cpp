@@ -206,7 +206,7 @@ bool PeImage::WriteResources(const std::vector<uint8_t>& file, const ResourceTab
         for (const Section& section : sections)
             address = std::max(address, Align(uint64_t(section.virtualAddress) + std::max(section.virtualSize, section.rawSize),
                                               m_sectionAlignment));
-        const uint64_t raw = Align(m_imageEnd, m_fileAlignment);
+        const uint64_t raw = Align(std::max<uint64_t>(m_imageEnd, m_headersSize), m_fileAlignment);
         if (address > 0xFFFFFFFFull || raw > 0xFFFFFFFFull) {
             error = "its sections leave no room for one more";
             return false;
