@@ -86,6 +86,8 @@ PeImage::Kind PeImage::Parse(const std::vector<uint8_t>& file, std::string& erro
     m_imageEnd = m_sectionTable + sectionCount * kSectionHeaderSize;
     if (m_imageEnd > m_headersSize)
         return damaged("its section table runs past its headers");
+    if (m_headersSize > file.size())
+        return damaged("its headers run past the end of the file");
     for (size_t i = 0; i < sectionCount; ++i) {
         Section section;
         section.header = m_sectionTable + i * kSectionHeaderSize;
@@ -178,6 +180,10 @@ bool PeImage::WriteResources(const std::vector<uint8_t>& file, const ResourceTab
         }
     }
     const bool adding = resource == sections.size();
+    if (!adding && sections[resource].rawSize == 0) {
+        error = "its resource section has no bytes in the file";
+        return false;
+    }
     // The file is kept as it is up to the resources' raw data: every section before them in
     // memory must lie before them in the file too.
     for (size_t i = 0; !adding && i < resource; ++i) {

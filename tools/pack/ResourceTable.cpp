@@ -13,8 +13,10 @@ constexpr size_t kDirectoryHeaderSize = 16;
 constexpr size_t kDirectoryEntrySize = 8;
 constexpr size_t kDataEntrySize = 16;
 constexpr uint32_t kHighBit = 0x80000000u;
-// A directory with more entries than this is taken as damaged rather than read.
+// A directory with more entries, or entries with more data, than this is taken as damaged rather
+// than read (entries may all name the same bytes).
 constexpr size_t kMostEntries = 65536;
+constexpr uint64_t kMostDataBytes = 256ull << 20;
 // Each resource's data starts on an 8-byte boundary, as resource compilers lay it out.
 constexpr size_t kDataAlignment = 8;
 
@@ -118,6 +120,9 @@ private:
         const uint32_t size = bytes::ReadLE32(m_section + at + 4);
         Resource resource = path;
         resource.codePage = bytes::ReadLE32(m_section + at + 8);
+        m_dataBytes += size;
+        if (m_dataBytes > kMostDataBytes)
+            return Fail("its resources add up to more than 256 MiB");
         if (size != 0) {
             const uint8_t* data = m_bytesAt(rva, size);
             if (!data)
@@ -134,6 +139,7 @@ private:
     std::vector<Resource>& m_out;
     std::set<size_t> m_seen;
     size_t m_entryCount = 0;
+    uint64_t m_dataBytes = 0;
     std::string m_fault;
 };
 
