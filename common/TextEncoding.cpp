@@ -106,6 +106,61 @@ bool GbkToUtf8(std::string_view gbk, std::string& out)
 #endif
 }
 
+namespace {
+
+// Text in a code page (Windows) or an encoding (iconv) as UTF-16.
+bool ToUtf16(std::string_view in,
+#ifdef _WIN32
+             unsigned codePage,
+#else
+             const char* encoding,
+#endif
+             std::u16string& out)
+{
+    out.clear();
+    if (in.empty())
+        return true;
+#ifdef _WIN32
+    const int inLength = static_cast<int>(in.size());
+    const int length = ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, in.data(), inLength, nullptr, 0);
+    if (length <= 0)
+        return false;
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, in.data(), inLength, wide.data(), length);
+    out.assign(wide.begin(), wide.end());
+    return true;
+#else
+    // UTF-16 takes at most two bytes per byte of GBK and four per four bytes of UTF-8.
+    std::string bytes;
+    if (!Convert(in, encoding, "UTF-16LE", bytes) || bytes.size() % 2 != 0)
+        return false;
+    for (size_t i = 0; i < bytes.size(); i += 2)
+        out.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                            (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    return true;
+#endif
+}
+
+} // namespace
+
+bool Utf8ToUtf16(std::string_view utf8, std::u16string& out)
+{
+#ifdef _WIN32
+    return ToUtf16(utf8, CP_UTF8, out);
+#else
+    return ToUtf16(utf8, "UTF-8", out);
+#endif
+}
+
+bool GbkToUtf16(std::string_view gbk, std::u16string& out)
+{
+#ifdef _WIN32
+    return ToUtf16(gbk, kGbkCodePage, out);
+#else
+    return ToUtf16(gbk, "GBK", out);
+#endif
+}
+
 #ifdef _WIN32
 
 namespace {

@@ -30,6 +30,13 @@ inline size_t CharLength(std::string_view s, size_t pos)
 bool Utf8ToGbk(std::string_view utf8, std::string& out);
 bool GbkToUtf8(std::string_view gbk, std::string& out);
 
+// GBK text as UTF-16 (code units in host order), for what Windows stores as UTF-16, such as an
+// executable's version resource. Fails on bytes that are not GBK.
+bool GbkToUtf16(std::string_view gbk, std::u16string& out);
+
+// UTF-8 as UTF-16, for the same; fails on bytes that are not UTF-8.
+bool Utf8ToUtf16(std::string_view utf8, std::u16string& out);
+
 // UTF-8 to the system's ANSI code page (GBK on Linux, where the tests stand in for it).
 bool Utf8ToAnsi(std::string_view utf8, std::string& out);
 

@@ -31,6 +31,8 @@ const char kUsage[] =
     "  --publisher TEXT        shortcut description and uninstall entry publisher\n"
     "  --licence-url URL       page the licence link opens\n"
     "  --product-version TEXT  version shown in the Programs list (default there: 1.10.10)\n"
+    "  --copyright TEXT        copyright line of the installer's version information\n"
+    "                          (the texts above also go there: Explorer's Details tab)\n"
     "\n"
     "Project file:\n"
     "  --project FILE.toml     take the options from a TOML file: keys are the long options\n"
@@ -43,6 +45,7 @@ const char kUsage[] =
     "  -o, --output FILE       installer to write (required)\n"
     "  --background FILE       background of the installer window: a PNG, JPEG or BMP picture\n"
     "                          (600x400), stored as the 24-bit BMP the installer shows\n"
+    "  --icon FILE.ico         the installer's icon (default: the stub's own)\n"
     "  --sign-command CMD      sign the finished installer: CMD with {} for its path (bare, it is\n"
     "                          quoted for you) runs in /bin/sh (on Windows: as a program); the\n"
     "                          signed file must pass --verify, else no installer is left\n"
@@ -187,6 +190,8 @@ const OptionSpec kOptions[] = {
     { nullptr, "--stub", true, kPack, POS_TEXT_OPTION(s.out.writer.stubPath) },
     { "-o", "--output", true, kPack, POS_TEXT_OPTION(s.out.writer.outputPath) },
     { nullptr, "--background", true, kPack, POS_TEXT_OPTION(s.out.writer.backgroundPath) },
+    { nullptr, "--icon", true, kPack, POS_TEXT_OPTION(s.out.writer.iconPath) },
+    { nullptr, "--copyright", true, kPack, POS_TEXT_OPTION(s.out.writer.copyright) },
     { nullptr, "--winget", true, kPack, POS_TEXT_OPTION(s.out.wingetFolder) },
     { nullptr, "--winget-url", true, kPack, POS_TEXT_OPTION(s.out.wingetUrl) },
     { nullptr, "--winget-id", true, kPack, POS_TEXT_OPTION(s.out.wingetIdentifier) },

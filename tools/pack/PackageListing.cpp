@@ -15,8 +15,11 @@
 #include "package/PackageLocator.h"
 #include "package/PackageReader.h"
 #include "package/RecordUnpacker.h"
+#include "tools/pack/AnsiPathAlias.h"
 #include "tools/pack/TerminalProgress.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace pack {
@@ -151,10 +154,10 @@ bool ListInstaller(const std::string& installerPath, std::FILE* out, std::string
     std::fprintf(out, "%-16s %zu, from offset %lld\n", "chunks", block.chunkSizes.size(),
                  (long long)block.FirstChunkOffset(large));
 
-    std::string ansiPath;
-    std::unique_ptr<package::PackageFile> package;
-    if (files::NativeToAnsiPath(installerPath, ansiPath))
-        package = package::PackageFile::Open(ansiPath.c_str());
+    AnsiPathAlias alias;
+    if (!alias.Open(installerPath, AnsiPathAlias::Kind::File, error))
+        return false;
+    const std::unique_ptr<package::PackageFile> package = package::PackageFile::Open(alias.Ansi().c_str());
     if (!package) {
         error = "the chunks of " + installerPath + " are damaged";
         return false;
@@ -180,38 +183,44 @@ bool ListInstaller(const std::string& installerPath, std::FILE* out, std::string
 bool ExtractInstaller(const std::string& installerPath, const std::string& folder, bool showProgress,
                       std::string& error)
 {
-    std::string ansiInstaller, ansiFolder;
-    if (!files::NativeToAnsiPath(installerPath, ansiInstaller) || !files::NativeToAnsiPath(folder, ansiFolder)) {
-        error = "the paths must be expressible in GBK";
+    AnsiPathAlias installer;
+    if (!installer.Open(installerPath, AnsiPathAlias::Kind::File, error))
         return false;
-    }
     // The installer's own check, before anything is written: what it refuses is not unpacked.
-    const package::InstallerVerdict verdict = package::CheckInstaller(ansiInstaller.c_str());
+    const package::InstallerVerdict verdict = package::CheckInstaller(installer.Ansi().c_str());
     if (!verdict.sound) {
         error = installerPath + " is " + verdict.summary + " (the installer refuses it)";
         return false;
     }
-    std::unique_ptr<package::PackageFile> package = package::PackageFile::Open(ansiInstaller.c_str());
+    std::unique_ptr<package::PackageFile> package = package::PackageFile::Open(installer.Ansi().c_str());
     if (!package) {
         error = installerPath + " holds no package, or it is damaged";
         return false;
     }
-    if (ansiFolder.empty() || (ansiFolder.back() != '\\' && ansiFolder.back() != '/'))
-        ansiFolder += '\\';
+    // A folder the code page can name is made by the unpacker, one level at a time, as the
+    // installer makes its folders; one it cannot name must be there for its alias.
+    std::string ansiFolder;
+    if (!files::NativeToAnsiPath(folder, ansiFolder)) {
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(std::u8string(folder.begin(), folder.end())), ignored);
+    }
+    AnsiPathAlias target;
+    if (!target.Open(folder, AnsiPathAlias::Kind::Folder, error))
+        return false;
 
     TerminalProgress terminal("unpacking", showProgress);
     TerminalProgressBar bar(terminal);
     // A large package's run is scaled to the bar's 32 bits.
     ProgressBarSink sink(&bar);
     sink.Begin(3 * uint64_t(package->Locator().TotalUnpacked()));
-    const package::ExtractOutcome outcome = package::ExtractChunks(*package, ansiFolder.c_str(), true, sink);
+    const package::ExtractOutcome outcome = package::ExtractChunks(*package, target.Ansi().c_str(), true, sink);
     if (outcome.code == package::kExtractDecodeFailed) {
         error = "chunk " + std::to_string(outcome.failedChunk) + " cannot be decoded";
         return false;
     }
     if (outcome.code != package::kExtractOk) {
         error = "chunk " + std::to_string(outcome.failedChunk) + " cannot be unpacked into " + folder +
-                (outcome.failedPath.empty() ? std::string() : ": " + Shown(outcome.failedPath) + " cannot be written");
+                (outcome.failedPath.empty() ? std::string() : ": " + target.Shown(outcome.failedPath) + " cannot be written");
         return false;
     }
     return true;

@@ -9,9 +9,12 @@
 #include "package/InstallerCheck.h"
 #include "package/RecordName.h"
 #include "package/RecordFormat.h"
+#include "tools/pack/AnsiPathAlias.h"
 #include "tools/pack/BackgroundPicture.h"
 #include "tools/pack/ChunkPlanner.h"
 #include "tools/pack/ChunkPool.h"
+#include "tools/pack/IconFile.h"
+#include "tools/pack/InstallerIdentity.h"
 #include "tools/pack/PackageAssembler.h"
 #include "tools/pack/RecordStreamBuilder.h"
 #include "tools/pack/SignCommand.h"
@@ -305,6 +308,10 @@ bool CheckOutputPlace(const WriterOptions& options, const std::string& output, s
         error = "the output " + options.outputPath + " is the background picture itself";
         return false;
     }
+    if (!options.iconPath.empty() && place == Canonical(options.iconPath)) {
+        error = "the output " + options.outputPath + " is the icon itself";
+        return false;
+    }
     if (IsInside(place, Canonical(options.productFolder))) {
         error = "the output " + options.outputPath + " lies inside the product folder " + options.productFolder;
         return false;
@@ -339,6 +346,38 @@ bool StubReadsFileParts(const std::vector<uint8_t>& stub) { return StubCarries(s
 
 // True when the stub reads the large form of a package (see package::kFlagLargePackage).
 bool StubReadsLargePackages(const std::vector<uint8_t>& stub) { return StubCarries(stub, package::kStubLargePackages); }
+
+// Puts the installer's version resource (from the packed texts) and the vendor's icon into the
+// stub, before anything is summed or appended: the package, its sums and the uninstaller (the
+// image without the package) all see the stub as it will ship.
+bool GiveStubIdentity(const WriterOptions& options, PackageParts& parts, WriterReport& report, std::string& error)
+{
+    InstallerIdentity identity;
+    identity.displayName = parts.texts[static_cast<int>(package::InfoText::DisplayName)];
+    identity.productName = parts.texts[static_cast<int>(package::InfoText::ProductName)];
+    identity.publisher = parts.texts[static_cast<int>(package::InfoText::Publisher)];
+    identity.version = parts.texts[static_cast<int>(package::InfoText::Version)];
+    identity.copyright = options.copyright;
+    identity.originalFilename = NameOf(options.outputPath);
+    if (!options.iconPath.empty()) {
+        std::vector<uint8_t> icon;
+        if (!ReadWholeFile(options.iconPath, icon, error, "icon"))
+            return false;
+        std::string problem;
+        if (!ReadIconFile(icon, identity.icon, problem)) {
+            error = "the icon " + options.iconPath + " " + problem;
+            return false;
+        }
+    }
+    std::string problem, note;
+    if (!ApplyInstallerIdentity(parts.stub, identity, problem, note)) {
+        error = "the stub " + options.stubPath + " " + problem;
+        return false;
+    }
+    if (!note.empty())
+        report.notes.push_back("the stub " + options.stubPath + " " + note + "; the installer has no version information");
+    return true;
+}
 
 // Compresses the planned chunks on the pool and writes the installer as they come: each chunk goes
 // to the file as soon as those before it are there, so the chunks waiting in memory stay few and
@@ -411,13 +450,13 @@ bool SignAndCheck(const WriterOptions& options, const std::string& installer, Wr
         error = kInterrupted;
         return false;
     }
-    std::string ansiPath;
-    if (!files::NativeToAnsiPath(installer, ansiPath)) {
-        error = "the signed installer " + installer + " cannot be named in the installer's code page";
+    AnsiPathAlias alias;
+    if (!alias.Open(installer, AnsiPathAlias::Kind::File, error)) {
+        error = "the signed installer: " + error;
         return false;
     }
     std::vector<std::string> lines;
-    if (!package::VerifyInstallerFile(ansiPath.c_str(), lines)) {
+    if (!package::VerifyInstallerFile(alias.Ansi().c_str(), lines)) {
         // The verdict's summary comes first among the lines that name a fault.
         std::string fault = lines.empty() ? std::string("it cannot be read") : lines.back();
         for (const std::string& line : lines) {
@@ -459,6 +498,8 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
         error = "the stub " + options.stubPath + " is shorter than " + std::to_string(kMinStubSize) + " bytes";
         return false;
     }
+    if (!GiveStubIdentity(options, parts, report, error))
+        return false;
     if (!options.backgroundPath.empty()) {
         std::vector<uint8_t> picture;
         if (!ReadWholeFile(options.backgroundPath, picture, error, "background"))

@@ -18,6 +18,10 @@ struct WriterOptions {
     std::string stubPath;
     std::string outputPath;
     std::string backgroundPath; // optional
+    // The installer's icon, an .ico file (optional: the stub's own icon otherwise), and the
+    // copyright line of its version resource (optional). Both go into the stub's resources only.
+    std::string iconPath;
+    std::string copyright;
     std::string texts[package::kInfoTextCount];
     int32_t postInstallFlags = package::kFlagServerDesktopShortcut | package::kFlagStartServer;
     size_t chunkCount = 0;   // 0: from chunkBytes

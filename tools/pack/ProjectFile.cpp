@@ -44,6 +44,8 @@ const ProjectKey kKeys[] = {
     { "stub", ValueKind::Path, nullptr },
     { "output", ValueKind::Path, nullptr },
     { "background", ValueKind::Path, nullptr },
+    { "icon", ValueKind::Path, nullptr },
+    { "copyright", ValueKind::Text, nullptr },
     { kProductFolderKey, ValueKind::Path, nullptr },
     { "flags", ValueKind::Number, nullptr },
     { "chunks", ValueKind::Number, "chunking" },

@@ -3,6 +3,7 @@
 #include "common/FileSystem.h"
 #include "package/InfoBlock.h"
 #include "package/InstallerCheck.h"
+#include "tools/pack/AnsiPathAlias.h"
 #include "tools/pack/CommandLine.h"
 #include "tools/pack/PackageListing.h"
 #include "tools/pack/PackageWriter.h"
@@ -147,14 +148,14 @@ int Pack(pack::CommandLine command)
 // Checks an installer without installing it: one line per finding, then the verdict.
 int Verify(const pack::CommandLine& command)
 {
-    std::string ansiPath;
-    if (!files::NativeToAnsiPath(command.installerPath, ansiPath)) {
-        std::fprintf(stderr, "mkinstaller: %s cannot be named in the installer's code page\n",
-                     command.installerPath.c_str());
+    pack::AnsiPathAlias alias;
+    std::string error;
+    if (!alias.Open(command.installerPath, pack::AnsiPathAlias::Kind::File, error)) {
+        std::fprintf(stderr, "mkinstaller: %s\n", error.c_str());
         return kExitFailed;
     }
     std::vector<std::string> lines;
-    const bool sound = package::VerifyInstallerFile(ansiPath.c_str(), lines);
+    const bool sound = package::VerifyInstallerFile(alias.Ansi().c_str(), lines);
     if (!command.quiet) {
         for (const std::string& line : lines)
             std::printf("%s\n", line.c_str());

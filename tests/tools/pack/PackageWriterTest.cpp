@@ -363,6 +363,8 @@ TEST_F(PackageWriterTest, refusals_name_the_problem_and_leave_no_output)
           "cannot open the stub" },
         { "background that is no picture", [](pack::WriterOptions& o, const std::string& s) { o.backgroundPath = s + "/stub.exe"; },
           "stub.exe is not a picture that can be read (PNG, JPEG or BMP): " },
+        { "icon that is no icon", [](pack::WriterOptions& o, const std::string& s) { o.iconPath = s + "/stub.exe"; },
+          "the icon " },
         { "bad LZMA settings", [](pack::WriterOptions& o, const std::string&) { o.lzma.lc = 9; }, "lc must be" },
         { "interrupted",
           [](pack::WriterOptions& o, const std::string&) {
