@@ -4,6 +4,7 @@
 
 #include "install/win32/CommandLineModes.h"
 #include "install/win32/InstallJobThread.h"
+#include "install/win32/ShellCalls.h"
 #include "install/InstallFolder.h"
 #include "installer/FolderChoice.h"
 #include "installer/InstallerTexts.h"
@@ -149,7 +150,7 @@ bool CFrameWindowWnd::OnLicenceCheck(CFrameWindowWnd* self, void* parameter)
 bool CFrameWindowWnd::OnLicenceLink(CFrameWindowWnd* self, void* parameter)
 {
     if (Is(parameter, texts::kNotifyLink))
-        ::ShellExecuteA(nullptr, texts::kOpenVerb, self->packageInfo.url.c_str(), "", nullptr, SW_SHOWNORMAL);
+        OpenWithShell(self->packageInfo.url.c_str(), nullptr, SW_SHOWNORMAL);
     return true;
 }
 
@@ -158,20 +159,15 @@ bool CFrameWindowWnd::OnChangeInstallPath(CFrameWindowWnd* self, void* parameter
     if (!Is(parameter, texts::kNotifyClick))
         return true;
     self->TakePathFromEdit();
-    BROWSEINFOA browse {};
-    // Owned by the window: it opens over it, and the window waits while it shows.
-    browse.hwndOwner = self->GetHandle();
-    browse.pidlRoot = nullptr; // the desktop
-    browse.lpszTitle = texts::kBrowseTitle;
-    browse.ulFlags = kBrowseOptions;
-    PIDLIST_ABSOLUTE item = ::SHBrowseForFolderA(&browse);
-    if (!item)
-        return true; // cancelled
-    char folder[512] = {};
-    const BOOL found = ::SHGetPathFromIDListA(item, folder);
-    ::CoTaskMemFree(item);
-    if (!found || folder[0] == '\0')
-        return true;
+    std::string folder;
+    bool unnamed = false;
+    if (!BrowseForFolder(self->GetHandle(), texts::kBrowseTitle, kBrowseOptions, folder, unnamed)) {
+        // A folder GBK cannot name is refused here, as the command line refuses one.
+        if (unnamed)
+            ShowMessageBox(self->GetHandle(), FolderNotInGbkMessage(folder).c_str(),
+                           self->packageInfo.displayName.c_str(), MB_OK | MB_ICONINFORMATION);
+        return true; // cancelled, or no folder to take
+    }
     // The same normal form as a typed folder; the browser gives full folders only.
     self->chosenFolder = installer::ChooseTypedFolder(folder, self->chosenFolder);
     if (self->pathEdit)
@@ -228,7 +224,7 @@ bool CFrameWindowWnd::FolderDriveIsThere()
     const std::string message = DriveMissingMessage(chosenFolder);
     if (InstallLog* log = WindowedInstallLog())
         log->AnsiLine("failure: ", message);
-    ::MessageBoxA(GetHandle(), message.c_str(), packageInfo.displayName.c_str(), MB_OK | MB_ICONINFORMATION);
+    ShowMessageBox(GetHandle(), message.c_str(), packageInfo.displayName.c_str(), MB_OK | MB_ICONINFORMATION);
     return false;
 }
 
