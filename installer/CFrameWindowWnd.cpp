@@ -1,5 +1,6 @@
 #include "CFrameWindowWnd.h"
 
+#include "common/FileSystem.h"
 #include "install/InstallFolder.h"
 
 #include "installer/DefaultFolder.h"
@@ -16,10 +17,6 @@ namespace texts = installertexts;
 
 namespace {
 
-// The program's own path: read into a cleared 2048-byte buffer, at most 2000 characters.
-constexpr DWORD kOwnPathBuffer = 2048;
-constexpr DWORD kOwnPathMax = 2000;
-
 // Vertical and horizontal redraw and double-click messages.
 constexpr UINT kClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
 
@@ -27,9 +24,8 @@ constexpr UINT kClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
 
 CFrameWindowWnd::CFrameWindowWnd()
 {
-    char ownPath[kOwnPathBuffer] = {};
-    ::GetModuleFileNameA(nullptr, ownPath, kOwnPathMax);
-    ReadPackageInfo(packageInfo, ownPath);
+    // The program's path in GBK, whatever the system's code page (at most 2000 characters).
+    ReadPackageInfo(packageInfo, files::OwnExecutablePath().c_str());
     chosenFolder = installer::DefaultInstallFolder(packageInfo.uninstallKey);
     windowThread = ::GetCurrentThreadId();
 }
