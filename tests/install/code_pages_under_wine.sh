@@ -14,7 +14,22 @@ uninstall="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$produ
 startmenu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/$product"
 links=("$HOME/Desktop/$product.lnk" "$HOME/Desktop/${product}服务器.lnk" "$startmenu/$product.lnk"
        "$startmenu/${product}服务器.lnk")
+# The programs the installer starts, ended by the clean-up too: a run that fails part-way must not
+# leave a running client for the next one to be refused by.
+programs=("$product.exe" "${product}服务器.exe" javaw.exe)
+end_programs() {
+  for program in "${programs[@]}"; do
+    POS_WINE_LOCALE= "$wine_run" taskkill /F /IM "$program" >/dev/null 2>&1 || true
+  done
+  # One whose display has gone no longer answers taskkill: ended by its process id, found by the
+  # scratch folder of this run that its path holds.
+  local pid
+  for pid in $(pgrep -f -- "${work##*/}" || true); do
+    [ "$pid" != $$ ] && kill -KILL "$pid" 2>/dev/null || true
+  done
+}
 cleanup() {
+  end_programs
   POS_WINE_LOCALE= "$wine_run" reg delete "$uninstall" /f /reg:32 >/dev/null 2>&1 || true
   rm -rf "$startmenu" "${links[0]}" "${links[1]}" "$work"
 }
@@ -63,7 +78,10 @@ for row in "zh_CN.UTF-8 936" "en_US.UTF-8 1252" "ja_JP.UTF-8 932" "zh_TW.UTF-8 9
   # A Chinese folder with a blank, passed as one argument (Wine quotes it) in UTF-16.
   folder="$work/门店 $page"
   windows_folder="Z:${folder//\//\\}"
-  run "$work/setup.exe" /S /NOLAUNCH "/LOG=Z:$work/$page.log" "/D=$windows_folder"
+  # With a display the installer starts the client and the server as the window would.
+  launch=/NOLAUNCH
+  [ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null && launch=/LAUNCH
+  run "$work/setup.exe" /S $launch "/LOG=Z:$work/$page.log" "/D=$windows_folder"
   [ "$code" -eq 0 ] || fail "silent install: exit $code"
   installed="$folder/$product"
   [ -d "$installed/数据" ] || fail "no folder 数据 below $installed: $(ls "$folder")"
@@ -90,7 +108,26 @@ for row in "zh_CN.UTF-8 936" "en_US.UTF-8 1252" "ja_JP.UTF-8 932" "zh_TW.UTF-8 9
   link_names "${links[3]}" "$windows_folder\\$product\\" "${product}服务器.exe" ||
     fail "the start-menu shortcut names another program"
 
-  run "$installed/Uninstaller.exe" /S "/LOG=Z:$work/$page.log"
+  if [ "$launch" = /LAUNCH ]; then
+    # The demo client starts under this code page too, and while it runs the uninstaller finds it
+    # by its Chinese module name and refuses.
+    timeout 60 xdotool search --sync --onlyvisible --name "^$product - 收银客户端\$" >/dev/null ||
+      fail "the client's window did not show"
+    run "$installed/Uninstaller.exe" /S "/LOG=Z:$work/$page.log"
+    [ "$code" -eq 3 ] || fail "uninstall while the client runs: exit $code"
+    end_programs
+    # The next row must not take this client's window for its own.
+    for _ in $(seq 100); do
+      xdotool search --onlyvisible --name "^$product - 收银客户端\$" >/dev/null 2>&1 || break
+      sleep 0.1
+    done
+  fi
+  # A program that was just ended may still be listed for a moment.
+  for _ in $(seq 50); do
+    run "$installed/Uninstaller.exe" /S "/LOG=Z:$work/$page.log"
+    [ "$code" -eq 3 ] || break
+    sleep 0.2
+  done
   [ "$code" -eq 0 ] || fail "silent uninstall: exit $code"
   # The uninstaller's last step removes it (and the folder) once it has ended.
   for _ in $(seq 100); do [ -e "$installed" ] || break; sleep 0.1; done
