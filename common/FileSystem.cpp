@@ -24,27 +24,42 @@ bool ReadAll(std::FILE* file, std::vector<uint8_t>& bytes)
 
 #ifdef _WIN32
 
-ScopedFile OpenAnsi(const char* path, const char* mode) { return ScopedFile(std::fopen(path, mode)); }
+ScopedFile OpenAnsi(const char* path, const char* mode)
+{
+    const std::wstring widePath = text::WideName(path);
+    if (widePath.empty())
+        return nullptr;
+    return ScopedFile(::_wfopen(widePath.c_str(), text::WideName(mode).c_str()));
+}
 
 bool IsDirectory(const char* path)
 {
-    const DWORD attributes = ::GetFileAttributesA(path);
+    const DWORD attributes = ::GetFileAttributesW(text::WideName(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool CreateDirectoryLevel(const char* path) { return ::CreateDirectoryA(path, nullptr) != FALSE; }
+bool CreateDirectoryLevel(const char* path) { return ::CreateDirectoryW(text::WideName(path).c_str(), nullptr) != FALSE; }
 
 std::string OwnExecutablePath()
 {
-    // A zeroed 2048-byte buffer of which at most 2000 characters are asked for.
-    char buffer[2048] = {};
-    const DWORD length = ::GetModuleFileNameA(nullptr, buffer, 2000);
+    // At most 2000 characters are asked for, as the installer always has.
+    wchar_t wide[2048] = {};
+    const DWORD length = ::GetModuleFileNameW(nullptr, wide, 2000);
     if (length == 0 || length >= 2000)
         return {};
-    return std::string(buffer, length);
+    std::string path;
+    if (text::GbkFromWide(std::wstring_view(wide, length), path))
+        return path;
+    // A folder GBK cannot name (a download folder of a user named in Hangul, say): the short
+    // form of the same path is plain ASCII wherever the volume keeps short names.
+    wchar_t shortPath[2048] = {};
+    const DWORD shortLength = ::GetShortPathNameW(wide, shortPath, 2000);
+    if (shortLength == 0 || shortLength >= 2000 || !text::GbkFromWide(std::wstring_view(shortPath, shortLength), path))
+        return {};
+    return path;
 }
 
-bool NativeToAnsiPath(std::string_view native, std::string& ansi) { return text::Utf8ToAnsi(native, ansi); }
+bool NativeToAnsiPath(std::string_view native, std::string& ansi) { return text::Utf8ToGbk(native, ansi); }
 
 #else
 

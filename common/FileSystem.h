@@ -1,6 +1,7 @@
 #pragma once
-// The file system as the installer sees it: Windows paths in the ANSI code page, "\" or "/"
-// between components. On Windows these go straight to the C runtime and Win32. On Linux (tests,
+// The file system as the installer sees it: Windows paths in GBK, "\" or "/" between components.
+// On Windows each path is converted to UTF-16 for the wide calls, so no call depends on the
+// system's ANSI code page; a path that is not valid GBK names nothing. On Linux (tests,
 // tools) a path is converted from GBK to UTF-8, its backslashes become slashes, and the drive Z:
 // stands for the Linux root, as it does under Wine; any other drive does not exist.
 
@@ -21,7 +22,7 @@ struct FileCloser {
 };
 using ScopedFile = std::unique_ptr<FILE, FileCloser>;
 
-// fopen with an ANSI path; null when the file cannot be opened.
+// fopen with a GBK path; null when the file cannot be opened.
 ScopedFile OpenAnsi(const char* path, const char* mode);
 
 // Reads from the file's position to its end; false on a read error.
@@ -34,11 +35,12 @@ bool IsDirectory(const char* path);
 // something of that name is already there.
 bool CreateDirectoryLevel(const char* path);
 
-// The full ANSI path of the running program's own executable, or empty when it cannot be taken.
+// The full GBK path of the running program's own executable (its short form when GBK cannot
+// name the long one), or empty when it cannot be taken.
 std::string OwnExecutablePath();
 
 // Converts a host path in UTF-8 (as the tools and NativeFiles name files) into the installer's
-// form; false when the path cannot be expressed in the ANSI code page. On Linux a relative path
+// form; false when the path cannot be expressed in GBK. On Linux a relative path
 // is made absolute and "/" becomes "Z:\".
 bool NativeToAnsiPath(std::string_view native, std::string& ansi);
 

@@ -22,14 +22,6 @@ namespace files {
 
 namespace {
 
-std::string Join(const std::string& folder, const std::string& name)
-{
-    if (folder.empty())
-        return name;
-    const char last = folder.back();
-    return (last == '\\' || last == '/') ? folder + name : folder + "\\" + name;
-}
-
 #ifdef _WIN32
 
 struct FindCloser {
@@ -41,38 +33,117 @@ struct FindCloser {
     }
 };
 
-// The names in one folder: (name, is a real folder, size). Links (reparse points) are not
-// folders here, so nothing is ever listed or removed through one.
-bool ListFolder(const std::string& folder, std::vector<TreeEntry>& names)
+struct WideEntry {
+    std::wstring name;
+    bool folder = false;
+    uint64_t size = 0;
+};
+
+std::wstring JoinWide(const std::wstring& folder, const std::wstring& name)
 {
-    WIN32_FIND_DATAA data {};
-    FindCloser find { ::FindFirstFileA(Join(folder, "*").c_str(), &data) };
+    if (folder.empty())
+        return name;
+    const wchar_t last = folder.back();
+    return (last == L'\\' || last == L'/') ? folder + name : folder + L"\\" + name;
+}
+
+// The names in one folder. Links (reparse points) are not folders here, so nothing is ever
+// listed or removed through one. The walk stays in UTF-16, so that a file the product made under
+// a name GBK cannot hold is still found (and removed with its folder).
+bool ListWideFolder(const std::wstring& folder, std::vector<WideEntry>& names)
+{
+    WIN32_FIND_DATAW data {};
+    FindCloser find { ::FindFirstFileW(JoinWide(folder, L"*").c_str(), &data) };
     if (find.handle == INVALID_HANDLE_VALUE)
         return ::GetLastError() == ERROR_FILE_NOT_FOUND;
     do {
-        if (std::strcmp(data.cFileName, ".") == 0 || std::strcmp(data.cFileName, "..") == 0)
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..")
             continue;
-        TreeEntry entry;
-        entry.path = data.cFileName;
+        WideEntry entry;
+        entry.name = name;
         entry.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
                        (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
         entry.size = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
         names.push_back(std::move(entry));
-    } while (::FindNextFileA(find.handle, &data));
+    } while (::FindNextFileW(find.handle, &data));
     return ::GetLastError() == ERROR_NO_MORE_FILES;
 }
 
-bool RemoveEntry(const std::string& path, bool folder)
+bool RemoveWideEntry(const std::wstring& path, bool folder)
 {
     // Read-only files are made writable first: the product may have marked its own files so.
     if (!folder) {
-        ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        return ::DeleteFileA(path.c_str()) != FALSE;
+        ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        return ::DeleteFileW(path.c_str()) != FALSE;
     }
-    return ::RemoveDirectoryA(path.c_str()) != FALSE;
+    return ::RemoveDirectoryW(path.c_str()) != FALSE;
+}
+
+// Everything below `folder`, deepest first, then the folder itself.
+bool RemoveWideTree(const std::wstring& folder)
+{
+    std::vector<WideEntry> names;
+    bool ok = ListWideFolder(folder, names);
+    for (const WideEntry& entry : names) {
+        const std::wstring path = JoinWide(folder, entry.name);
+        ok = (entry.folder ? RemoveWideTree(path) : RemoveWideEntry(path, false)) && ok;
+    }
+    return RemoveWideEntry(folder, true) && ok;
+}
+
+bool ListInto(const std::wstring& root, const std::string& relative, std::vector<TreeEntry>& entries)
+{
+    std::vector<WideEntry> names;
+    const std::wstring folder = relative.empty() ? root : JoinWide(root, text::WideName(relative));
+    if (!ListWideFolder(folder, names))
+        return false;
+    bool ok = true;
+    for (const WideEntry& name : names) {
+        TreeEntry entry;
+        // A name GBK cannot hold has no place in the installer's lists: the listing says it is
+        // incomplete instead.
+        if (!text::GbkFromWide(name.name, entry.path)) {
+            ok = false;
+            continue;
+        }
+        entry.path = relative.empty() ? entry.path : relative + "\\" + entry.path;
+        entry.folder = name.folder;
+        entry.size = name.size;
+        const std::string path = entry.path;
+        entries.push_back(std::move(entry));
+        if (name.folder)
+            ok = ListInto(root, path, entries) && ok;
+    }
+    return ok;
+}
+
+} // namespace
+
+bool ListTree(const char* folder, std::vector<TreeEntry>& entries)
+{
+    entries.clear();
+    const std::wstring root = text::WideName(folder);
+    return !root.empty() && ListInto(root, "", entries);
+}
+
+bool RemoveTree(const char* path)
+{
+    if (PathKindOf(path) == PathKind::Missing)
+        return true;
+    const std::wstring root = text::WideName(path);
+    return !root.empty() && RemoveWideTree(root);
 }
 
 #else
+
+std::string Join(const std::string& folder, const std::string& name)
+{
+    if (folder.empty())
+        return name;
+    const char last = folder.back();
+    return (last == '\\' || last == '/') ? folder + name : folder + "\\" + name;
+}
 
 bool ListFolder(const std::string& folder, std::vector<TreeEntry>& names)
 {
@@ -113,8 +184,6 @@ bool RemoveEntry(const std::string& path, bool folder)
     return (folder ? ::rmdir(linuxPath.c_str()) : ::unlink(linuxPath.c_str())) == 0;
 }
 
-#endif
-
 bool ListInto(const std::string& root, const std::string& relative, std::vector<TreeEntry>& entries)
 {
     std::vector<TreeEntry> names;
@@ -152,17 +221,25 @@ bool RemoveTree(const char* path)
     return RemoveEntry(path, true) && ok;
 }
 
+#endif
+
 #ifdef _WIN32
 
-bool RenamePath(const char* from, const char* to) { return ::MoveFileExA(from, to, 0) != FALSE; }
+bool RenamePath(const char* from, const char* to)
+{
+    return ::MoveFileExW(text::WideName(from).c_str(), text::WideName(to).c_str(), 0) != FALSE;
+}
 
-bool RemoveEmptyFolder(const char* path) { return ::RemoveDirectoryA(path) != FALSE; }
+bool RemoveEmptyFolder(const char* path) { return ::RemoveDirectoryW(text::WideName(path).c_str()) != FALSE; }
 
 bool ReplaceFileWith(const char* path, const std::string& bytes)
 {
-    const std::string temporary = std::string(path) + ".new";
+    const std::wstring target = text::WideName(path);
+    if (target.empty())
+        return false;
+    const std::wstring temporary = target + L".new";
     {
-        HANDLE file = ::CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+        HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE)
             return false;
@@ -171,12 +248,12 @@ bool ReplaceFileWith(const char* path, const std::string& bytes)
                         written == bytes.size();
         ::CloseHandle(file);
         if (!ok) {
-            ::DeleteFileA(temporary.c_str());
+            ::DeleteFileW(temporary.c_str());
             return false;
         }
     }
-    if (!::MoveFileExA(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING)) {
-        ::DeleteFileA(temporary.c_str());
+    if (!::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        ::DeleteFileW(temporary.c_str());
         return false;
     }
     return true;
@@ -186,7 +263,7 @@ bool IsHeldOpen(const char* path)
 {
     // Asking for deletion with no sharing at all fails exactly when some other handle is open
     // without FILE_SHARE_DELETE: the same handles that would make replacing the file fail.
-    HANDLE file = ::CreateFileA(path, DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+    HANDLE file = ::CreateFileW(text::WideName(path).c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return ::GetLastError() == ERROR_SHARING_VIOLATION;

@@ -1,7 +1,7 @@
 #pragma once
 // Whole-tree operations for upgrades and uninstalling: listing a folder's tree, renaming and
 // removing folders, replacing a small file in one step, and asking whether another program holds
-// a file open. Paths are Windows paths in the ANSI code page, as in FileSystem.h; links are never
+// a file open. Paths are Windows paths in GBK, as in FileSystem.h; links are never
 // followed (a link is listed and removed as an entry of its own, its target left alone).
 
 #include <cstdint>
@@ -17,7 +17,7 @@ struct TreeEntry {
 };
 
 // Every file and folder below `folder`, each folder before what it holds. False when the folder
-// or one of its sub-folders cannot be read.
+// or one of its sub-folders cannot be read, or when a name GBK cannot hold is left out.
 bool ListTree(const char* folder, std::vector<TreeEntry>& entries);
 
 // Renames a file or folder; the new name must not exist. False when it cannot be renamed.

@@ -1,5 +1,7 @@
 #include "NativeFiles.h"
 
+#include "TextEncoding.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -16,23 +18,21 @@ namespace files {
 
 namespace {
 
+// A host name in UTF-8 for the wide calls; empty (naming nothing) when it is not UTF-8.
 std::wstring Wide(const std::string& utf8)
 {
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
-    if (length > 0)
-        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-    return wide;
+    std::u16string utf16;
+    if (!text::Utf8ToUtf16(utf8, utf16))
+        return {};
+    return std::wstring(utf16.begin(), utf16.end());
 }
 
-std::string Utf8(const wchar_t* wide)
+// A found name in UTF-8; false for one that is not UTF-16 (a lone surrogate), of which `utf8`
+// then holds the part before the bad unit.
+bool Utf8(const wchar_t* wide, std::string& utf8)
 {
-    const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 1)
-        return {};
-    std::string utf8(static_cast<size_t>(length - 1), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), length, nullptr, nullptr);
-    return utf8;
+    const std::wstring_view view(wide);
+    return text::Utf16ToUtf8(std::u16string(view.begin(), view.end()), utf8);
 }
 
 } // namespace
@@ -54,7 +54,7 @@ bool ListDirectory(const std::string& path, std::vector<DirectoryEntry>& entries
         if (name == L"." || name == L"..")
             continue;
         DirectoryEntry entry;
-        entry.name = Utf8(found.cFileName);
+        entry.readable = Utf8(found.cFileName, entry.name);
         entry.isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         entry.isLink = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
         entry.size = (uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow;

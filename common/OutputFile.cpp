@@ -1,6 +1,7 @@
 #include "OutputFile.h"
 
 #include "FileSystem.h"
+#include "TextEncoding.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -41,8 +42,9 @@ std::string PlatformText(uint32_t code)
                                           MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), wide, 512, nullptr);
     if (length == 0)
         return "error";
-    char utf8[1024] = {};
-    ::WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(length), utf8, sizeof utf8 - 1, nullptr, nullptr);
+    std::string utf8;
+    if (!text::Utf16ToUtf8(std::u16string(wide, wide + length), utf8))
+        return "error";
     return utf8;
 }
 #else
@@ -128,12 +130,15 @@ bool OutputFile::Refuse()
 
 namespace {
 
-// Joined target paths are at most 1023 bytes, so they fit this many UTF-16 units.
-constexpr int kWidePathSize = 1024;
-
-bool Widen(const char* ansi, wchar_t (&wide)[kWidePathSize])
+// The wide form of a target path; false (with the platform's error for a bad name) when the
+// path is not valid GBK.
+bool Widen(const char* ansi, std::wstring& wide)
 {
-    return ::MultiByteToWideChar(CP_ACP, 0, ansi, -1, wide, kWidePathSize) > 0;
+    wide = text::WideName(ansi);
+    if (!wide.empty())
+        return true;
+    ::SetLastError(ERROR_INVALID_NAME);
+    return false;
 }
 
 HANDLE CreateForWriting(const wchar_t* path, DWORD disposition, DWORD share = 0)
@@ -154,7 +159,7 @@ bool IsReparsePoint(HANDLE handle)
 
 PathKind PathKindOf(const char* ansiPath)
 {
-    const DWORD attributes = ::GetFileAttributesA(ansiPath);
+    const DWORD attributes = ::GetFileAttributesW(text::WideName(ansiPath).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return PathKind::Missing;
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
@@ -165,9 +170,10 @@ PathKind PathKindOf(const char* ansiPath)
 bool OutputFile::Create(const char* ansiPath)
 {
     Close();
-    wchar_t wide[kWidePathSize];
-    if (!Widen(ansiPath, wide))
+    std::wstring widePath;
+    if (!Widen(ansiPath, widePath))
         return Refuse();
+    const wchar_t* wide = widePath.c_str();
     // A fresh installation creates new names only: one create, and a name that is already there
     // (a link among them) can never be gone through. Only a name that exists is looked at: a link
     // or reparse point is removed (not what it points at), a file is replaced.
@@ -194,9 +200,10 @@ bool OutputFile::Create(const char* ansiPath)
 bool OutputFile::OpenPart(const char* ansiPath, uint64_t wholeSize, uint64_t offset)
 {
     Close();
-    wchar_t wide[kWidePathSize];
-    if (!Widen(ansiPath, wide))
+    std::wstring widePath;
+    if (!Widen(ansiPath, widePath))
         return Refuse();
+    const wchar_t* wide = widePath.c_str();
     HANDLE handle = CreateForWriting(wide, OPEN_ALWAYS, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     if (handle == INVALID_HANDLE_VALUE)
         return Refuse();
@@ -247,7 +254,7 @@ bool OutputFile::Close()
     return closed;
 }
 
-bool RemoveFile(const char* ansiPath) { return ::DeleteFileA(ansiPath) != FALSE; }
+bool RemoveFile(const char* ansiPath) { return ::DeleteFileW(text::WideName(ansiPath).c_str()) != FALSE; }
 
 #else
 

@@ -3,8 +3,6 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <algorithm>
-#include <cerrno>
 #include <iconv.h>
 #endif
 
@@ -12,289 +10,43 @@ namespace text {
 
 namespace {
 
-constexpr unsigned kGbkCodePage = 936;
+constexpr char16_t kReplacement = u'\uFFFD';
 
-#ifdef _WIN32
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-bool Convert(std::string_view in, unsigned fromPage, unsigned toPage, std::string& out)
+// The number of code units of the code point at `pos`: 2 for a surrogate pair, else 1. A lone
+// surrogate counts as 1 and is reported through `valid`.
+size_t Utf16Length(std::u16string_view s, size_t pos, bool& valid)
 {
-    out.clear();
-    if (in.empty())
-        return true;
-    const int inLength = static_cast<int>(in.size());
-    const int wideLength = ::MultiByteToWideChar(fromPage, MB_ERR_INVALID_CHARS, in.data(), inLength, nullptr, 0);
-    if (wideLength <= 0)
-        return false;
-    std::wstring wide(static_cast<size_t>(wideLength), L'\0');
-    ::MultiByteToWideChar(fromPage, MB_ERR_INVALID_CHARS, in.data(), inLength, wide.data(), wideLength);
-
-    BOOL lossy = FALSE;
-    // The default-character check is not allowed for UTF-8 as the target.
-    BOOL* lossyCheck = (toPage == CP_UTF8) ? nullptr : &lossy;
-    const DWORD flags = (toPage == CP_UTF8) ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-    const int outLength = ::WideCharToMultiByte(toPage, flags, wide.data(), wideLength, nullptr, 0, nullptr, lossyCheck);
-    if (outLength <= 0 || lossy)
-        return false;
-    out.assign(static_cast<size_t>(outLength), '\0');
-    ::WideCharToMultiByte(toPage, flags, wide.data(), wideLength, out.data(), outLength, nullptr, lossyCheck);
-    return !lossy;
+    const char16_t unit = s[pos];
+    if (IsHighSurrogate(unit) && pos + 1 < s.size() && IsLowSurrogate(s[pos + 1])) {
+        valid = true;
+        return 2;
+    }
+    valid = !IsHighSurrogate(unit) && !IsLowSurrogate(unit);
+    return 1;
 }
 
-#else
-
-bool Convert(std::string_view in, const char* from, const char* to, std::string& out)
+bool IsWellFormedUtf16(std::u16string_view s)
 {
-    out.clear();
-    if (in.empty())
-        return true;
-    iconv_t cd = ::iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return false;
-    // GBK never takes more than 2 bytes where UTF-8 takes 3, and UTF-8 at most 3 per GBK double
-    // byte (or 1 per single byte), so twice the input always suffices.
-    out.assign(in.size() * 2 + 4, '\0');
-    char* inPtr = const_cast<char*>(in.data());
-    size_t inLeft = in.size();
-    char* outPtr = out.data();
-    size_t outLeft = out.size();
-    const size_t rc = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    ::iconv_close(cd);
-    if (rc == static_cast<size_t>(-1) || inLeft != 0 || rc != 0)
-        return false; // rc > 0 counts irreversible conversions: treat them as unrepresentable.
-    out.resize(out.size() - outLeft);
+    for (size_t i = 0; i < s.size();) {
+        bool valid = true;
+        i += Utf16Length(s, i, valid);
+        if (!valid)
+            return false;
+    }
     return true;
 }
 
-#endif
-
-} // namespace
-
-bool IsLeadByte(unsigned char byte)
+// The length of the well-formed UTF-8 sequence at `p` (at most `left` bytes), or 0 when there is none.
+size_t Utf8SequenceLength(const unsigned char* p, size_t left)
 {
-#ifdef _WIN32
-    return ::IsDBCSLeadByte(byte) != FALSE;
-#else
-    return byte >= 0x81 && byte <= 0xFE;
-#endif
-}
-
-bool Utf8ToGbk(std::string_view utf8, std::string& out)
-{
-#ifdef _WIN32
-    return Convert(utf8, CP_UTF8, kGbkCodePage, out);
-#else
-    (void)kGbkCodePage;
-    return Convert(utf8, "UTF-8", "GBK", out);
-#endif
-}
-
-bool Utf8ToAnsi(std::string_view utf8, std::string& out)
-{
-#ifdef _WIN32
-    return Convert(utf8, CP_UTF8, CP_ACP, out);
-#else
-    return Utf8ToGbk(utf8, out);
-#endif
-}
-
-bool GbkToUtf8(std::string_view gbk, std::string& out)
-{
-#ifdef _WIN32
-    return Convert(gbk, kGbkCodePage, CP_UTF8, out);
-#else
-    return Convert(gbk, "GBK", "UTF-8", out);
-#endif
-}
-
-namespace {
-
-// Text in a code page (Windows) or an encoding (iconv) as UTF-16.
-bool ToUtf16(std::string_view in,
-#ifdef _WIN32
-             unsigned codePage,
-#else
-             const char* encoding,
-#endif
-             std::u16string& out)
-{
-    out.clear();
-    if (in.empty())
-        return true;
-#ifdef _WIN32
-    const int inLength = static_cast<int>(in.size());
-    const int length = ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, in.data(), inLength, nullptr, 0);
-    if (length <= 0)
-        return false;
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, in.data(), inLength, wide.data(), length);
-    out.assign(wide.begin(), wide.end());
-    return true;
-#else
-    // UTF-16 takes at most two bytes per byte of GBK and four per four bytes of UTF-8.
-    std::string bytes;
-    if (!Convert(in, encoding, "UTF-16LE", bytes) || bytes.size() % 2 != 0)
-        return false;
-    for (size_t i = 0; i < bytes.size(); i += 2)
-        out.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                            (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-    return true;
-#endif
-}
-
-} // namespace
-
-bool Utf8ToUtf16(std::string_view utf8, std::u16string& out)
-{
-#ifdef _WIN32
-    return ToUtf16(utf8, CP_UTF8, out);
-#else
-    return ToUtf16(utf8, "UTF-8", out);
-#endif
-}
-
-bool GbkToUtf16(std::string_view gbk, std::u16string& out)
-{
-#ifdef _WIN32
-    return ToUtf16(gbk, kGbkCodePage, out);
-#else
-    return ToUtf16(gbk, "GBK", out);
-#endif
-}
-
-#ifdef _WIN32
-
-namespace {
-
-std::string WideToAnsiSubstituting(const wchar_t* wide, size_t length)
-{
-    std::string out;
-    if (length == 0 || length > 0x7FFFFFFF)
-        return out;
-    const int inLength = static_cast<int>(length);
-    const int outLength = ::WideCharToMultiByte(CP_ACP, 0, wide, inLength, nullptr, 0, nullptr, nullptr);
-    if (outLength <= 0)
-        return out;
-    out.assign(static_cast<size_t>(outLength), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, wide, inLength, out.data(), outLength, nullptr, nullptr);
-    return out;
-}
-
-} // namespace
-
-std::string Utf8ToAnsiSubstituting(std::string_view utf8)
-{
-    if (utf8.empty() || utf8.size() > 0x7FFFFFFF)
-        return std::string();
-    const int inLength = static_cast<int>(utf8.size());
-    const int wideLength = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), inLength, nullptr, 0);
-    if (wideLength <= 0)
-        return std::string();
-    std::wstring wide(static_cast<size_t>(wideLength), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), inLength, wide.data(), wideLength);
-    return WideToAnsiSubstituting(wide.data(), wide.size());
-}
-
-std::string Utf16ToAnsiSubstituting(std::u16string_view utf16)
-{
-    static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide characters are UTF-16 code units");
-    return WideToAnsiSubstituting(reinterpret_cast<const wchar_t*>(utf16.data()), utf16.size());
-}
-
-#else
-
-namespace {
-
-// How many source bytes one substitution replaces: the whole character when it is well formed
-// (the code page lacks it), else one byte (or one UTF-16 code unit).
-size_t SkipUtf8(const char* p, size_t left)
-{
+    const unsigned lead = p[0];
+    if (lead < 0x80)
+        return 1;
     size_t length = 0;
-    uint32_t codePoint = 0;
-    return DecodeUtf8(std::string_view(p, left), length, codePoint) ? length : 1;
-}
-
-size_t SkipUtf16Le(const char* p, size_t left)
-{
-    if (left < 2)
-        return left;
-    const auto unit = [p](size_t at) {
-        return static_cast<unsigned>(static_cast<unsigned char>(p[at])) |
-               (static_cast<unsigned>(static_cast<unsigned char>(p[at + 1])) << 8);
-    };
-    const unsigned first = unit(0);
-    if (first >= 0xD800 && first <= 0xDBFF && left >= 4 && unit(2) >= 0xDC00 && unit(2) <= 0xDFFF)
-        return 4;
-    return 2;
-}
-
-std::string ConvertSubstituting(const char* in, size_t size, const char* from, size_t (*skip)(const char*, size_t))
-{
-    std::string out;
-    if (size == 0)
-        return out;
-    iconv_t cd = ::iconv_open("GBK", from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return out;
-    out.resize(size * 2 + 16);
-    char* inPtr = const_cast<char*>(in);
-    size_t inLeft = size;
-    size_t used = 0;
-    while (inLeft > 0) {
-        char* outPtr = out.data() + used;
-        size_t outLeft = out.size() - used;
-        const size_t rc = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-        used = out.size() - outLeft;
-        if (rc != static_cast<size_t>(-1))
-            break;
-        if (errno == E2BIG) {
-            out.resize(out.size() * 2);
-            continue;
-        }
-        // EILSEQ or EINVAL: a sequence the source does not allow, or a character GBK lacks.
-        if (used == out.size())
-            out.resize(out.size() * 2);
-        out[used++] = '?';
-        const size_t skipped = std::min(skip(inPtr, inLeft), inLeft);
-        inPtr += skipped;
-        inLeft -= skipped;
-    }
-    ::iconv_close(cd);
-    out.resize(used);
-    return out;
-}
-
-} // namespace
-
-std::string Utf8ToAnsiSubstituting(std::string_view utf8)
-{
-    return ConvertSubstituting(utf8.data(), utf8.size(), "UTF-8", SkipUtf8);
-}
-
-std::string Utf16ToAnsiSubstituting(std::u16string_view utf16)
-{
-    std::string bytes(utf16.size() * 2, '\0');
-    for (size_t i = 0; i < utf16.size(); ++i) {
-        bytes[2 * i] = static_cast<char>(utf16[i] & 0xFF);
-        bytes[2 * i + 1] = static_cast<char>(utf16[i] >> 8);
-    }
-    return ConvertSubstituting(bytes.data(), bytes.size(), "UTF-16LE", SkipUtf16Le);
-}
-
-#endif
-
-bool DecodeUtf8(std::string_view utf8, size_t& pos, uint32_t& codePoint)
-{
-    if (pos >= utf8.size())
-        return false;
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(utf8[pos + i]); };
-    const unsigned lead = byte(0);
-    if (lead < 0x80) {
-        codePoint = lead;
-        ++pos;
-        return true;
-    }
-    size_t length = 0;
-    unsigned low = 0x80; // the range of the second byte
+    unsigned low = 0x80;
     unsigned high = 0xBF;
     if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
@@ -307,17 +59,291 @@ bool DecodeUtf8(std::string_view utf8, size_t& pos, uint32_t& codePoint)
         low = lead == 0xF0 ? 0x90 : 0x80;
         high = lead == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
     } else {
+        return 0;
+    }
+    if (left < length || p[1] < low || p[1] > high)
+        return 0;
+    for (size_t i = 2; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
+// The code point of a well-formed sequence of `length` bytes.
+char32_t DecodeUtf8(const unsigned char* p, size_t length)
+{
+    if (length == 1)
+        return p[0];
+    char32_t point = p[0] & (0xFF >> (length + 1));
+    for (size_t i = 1; i < length; ++i)
+        point = (point << 6) | (p[i] & 0x3F);
+    return point;
+}
+
+void AppendUtf16(char32_t point, std::u16string& out)
+{
+    if (point < 0x10000) {
+        out += static_cast<char16_t>(point);
+        return;
+    }
+    point -= 0x10000;
+    out += static_cast<char16_t>(0xD800 + (point >> 10));
+    out += static_cast<char16_t>(0xDC00 + (point & 0x3FF));
+}
+
+// How many GBK bytes one substitute stands for when the character at `pos` does not convert: a
+// lead byte with a byte of the trail range after it is one (unknown) character; any other byte
+// is a character of its own, so that a bad lead byte never swallows the ASCII after it.
+size_t GbkSubstitutedLength(std::string_view gbk, size_t pos)
+{
+    if (CharLength(gbk, pos) != 2)
+        return 1;
+    const unsigned char trail = static_cast<unsigned char>(gbk[pos + 1]);
+    return (trail >= 0x40 && trail <= 0xFE && trail != 0x7F) ? 2 : 1;
+}
+
+#ifdef _WIN32
+
+constexpr UINT kGbkCodePage = 936;
+
+bool ToWide(std::string_view gbk, std::wstring& out)
+{
+    out.clear();
+    if (gbk.empty())
+        return true;
+    if (gbk.size() > 0x7FFFFFFF)
+        return false;
+    const int inLength = static_cast<int>(gbk.size());
+    const int length = ::MultiByteToWideChar(kGbkCodePage, MB_ERR_INVALID_CHARS, gbk.data(), inLength, nullptr, 0);
+    if (length <= 0)
+        return false;
+    out.assign(static_cast<size_t>(length), L'\0');
+    return ::MultiByteToWideChar(kGbkCodePage, MB_ERR_INVALID_CHARS, gbk.data(), inLength, out.data(), length) ==
+           length;
+}
+
+bool FromWide(std::wstring_view wide, std::string& out)
+{
+    out.clear();
+    if (wide.empty())
+        return true;
+    static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wide characters are UTF-16 code units");
+    if (wide.size() > 0x7FFFFFFF ||
+        !IsWellFormedUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size())))
+        return false;
+    const int inLength = static_cast<int>(wide.size());
+    // No best fit: a character GBK lacks must not quietly become a similar one (another file name).
+    BOOL lossy = FALSE;
+    const int length = ::WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), inLength, nullptr, 0,
+                                             nullptr, &lossy);
+    if (length <= 0 || lossy)
+        return false;
+    out.assign(static_cast<size_t>(length), '\0');
+    return ::WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), inLength, out.data(), length,
+                                 nullptr, &lossy) == length &&
+           !lossy;
+}
+
+#else
+
+// iconv between GBK and UTF-16LE, strict: no transliteration, and an irreversible conversion
+// (rc > 0) counts as a character the target lacks.
+bool Iconv(const char* from, const char* to, const char* in, size_t size, std::string& out)
+{
+    out.clear();
+    if (size == 0)
+        return true;
+    iconv_t cd = ::iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    // A GBK byte gives at most one UTF-16 unit (2 bytes), a UTF-16 unit at most 2 GBK bytes.
+    out.assign(size * 2 + 4, '\0');
+    char* inPtr = const_cast<char*>(in);
+    size_t inLeft = size;
+    char* outPtr = out.data();
+    size_t outLeft = out.size();
+    const size_t rc = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    ::iconv_close(cd);
+    if (rc == static_cast<size_t>(-1) || inLeft != 0 || rc != 0)
+        return false;
+    out.resize(out.size() - outLeft);
+    return true;
+}
+
+#endif
+
+} // namespace
+
+bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+bool GbkToUtf16(std::string_view gbk, std::u16string& out)
+{
+#ifdef _WIN32
+    std::wstring wide;
+    if (!ToWide(gbk, wide))
+        return false;
+    out.assign(wide.begin(), wide.end());
+    return true;
+#else
+    std::string bytes;
+    if (!Iconv("GBK", "UTF-16LE", gbk.data(), gbk.size(), bytes) || bytes.size() % 2 != 0)
+        return false;
+    out.resize(bytes.size() / 2);
+    for (size_t i = 0; i < out.size(); ++i) {
+        out[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                       (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    }
+    return true;
+#endif
+}
+
+bool Utf16ToGbk(std::u16string_view utf16, std::string& out)
+{
+#ifdef _WIN32
+    return FromWide(std::wstring_view(reinterpret_cast<const wchar_t*>(utf16.data()), utf16.size()), out);
+#else
+    if (!IsWellFormedUtf16(utf16)) {
+        out.clear();
         return false;
     }
-    if (utf8.size() - pos < length || byte(1) < low || byte(1) > high)
-        return false;
-    uint32_t value = lead & (0x7Fu >> length);
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
+    std::string bytes(utf16.size() * 2, '\0');
+    for (size_t i = 0; i < utf16.size(); ++i) {
+        bytes[2 * i] = static_cast<char>(utf16[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(utf16[i] >> 8);
+    }
+    return Iconv("UTF-16LE", "GBK", bytes.data(), bytes.size(), out);
+#endif
+}
+
+bool Utf8ToUtf16(std::string_view utf8, std::u16string& out)
+{
+    out.clear();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t length = Utf8SequenceLength(bytes + i, utf8.size() - i);
+        if (length == 0)
             return false;
-        value = (value << 6) | (byte(i) & 0x3F);
+        AppendUtf16(DecodeUtf8(bytes + i, length), out);
+        i += length;
     }
-    codePoint = value;
+    return true;
+}
+
+bool Utf16ToUtf8(std::u16string_view utf16, std::string& out)
+{
+    out.clear();
+    bool valid = true;
+    for (size_t i = 0; i < utf16.size();) {
+        const size_t units = Utf16Length(utf16, i, valid);
+        if (!valid)
+            return false;
+        char32_t point = utf16[i];
+        if (units == 2)
+            point = 0x10000 + ((char32_t(utf16[i]) - 0xD800) << 10) + (char32_t(utf16[i + 1]) - 0xDC00);
+        i += units;
+        AppendUtf8(out, point);
+    }
+    return true;
+}
+
+bool Utf8ToGbk(std::string_view utf8, std::string& out)
+{
+    std::u16string utf16;
+    if (!Utf8ToUtf16(utf8, utf16)) {
+        out.clear();
+        return false;
+    }
+    return Utf16ToGbk(utf16, out);
+}
+
+bool GbkToUtf8(std::string_view gbk, std::string& out)
+{
+    std::u16string utf16;
+    if (!GbkToUtf16(gbk, utf16)) {
+        out.clear();
+        return false;
+    }
+    return Utf16ToUtf8(utf16, out);
+}
+
+bool Utf8ToAnsi(std::string_view utf8, std::string& out) { return Utf8ToGbk(utf8, out); }
+
+std::u16string GbkToUtf16Substituting(std::string_view gbk)
+{
+    std::u16string out;
+    if (GbkToUtf16(gbk, out))
+        return out;
+    // Character by character, so that one bad byte costs one substitute and not the whole text.
+    out.clear();
+    std::u16string piece;
+    for (size_t i = 0; i < gbk.size();) {
+        const size_t length = CharLength(gbk, i);
+        if (GbkToUtf16(gbk.substr(i, length), piece)) {
+            out += piece;
+            i += length;
+        } else {
+            out += kReplacement;
+            i += GbkSubstitutedLength(gbk, i);
+        }
+    }
+    return out;
+}
+
+std::string Utf16ToGbkSubstituting(std::u16string_view utf16, char substitute)
+{
+    std::string out;
+    if (Utf16ToGbk(utf16, out))
+        return out;
+    out.clear();
+    std::string piece;
+    bool valid = true;
+    for (size_t i = 0; i < utf16.size();) {
+        const size_t units = Utf16Length(utf16, i, valid);
+        if (valid && Utf16ToGbk(utf16.substr(i, units), piece))
+            out += piece;
+        else
+            out += substitute;
+        i += units;
+    }
+    return out;
+}
+
+std::string Utf16ToAnsiSubstituting(std::u16string_view utf16) { return Utf16ToGbkSubstituting(utf16); }
+
+std::string Utf8ToAnsiSubstituting(std::string_view utf8)
+{
+    std::string out;
+    if (Utf8ToGbk(utf8, out))
+        return out;
+    out.clear();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    std::u16string point;
+    std::string piece;
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t length = Utf8SequenceLength(bytes + i, utf8.size() - i);
+        if (length == 0) {
+            out += '?'; // one substitute per byte that starts no well-formed sequence
+            ++i;
+            continue;
+        }
+        point.clear();
+        AppendUtf16(DecodeUtf8(bytes + i, length), point);
+        out += Utf16ToGbk(point, piece) ? piece : std::string("?");
+        i += length;
+    }
+    return out;
+}
+
+bool DecodeUtf8(std::string_view utf8, size_t& pos, uint32_t& codePoint)
+{
+    if (pos >= utf8.size())
+        return false;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(utf8.data()) + pos;
+    const size_t length = Utf8SequenceLength(bytes, utf8.size() - pos);
+    if (length == 0)
+        return false;
+    codePoint = DecodeUtf8(bytes, length);
     pos += length;
     return true;
 }
@@ -341,73 +367,28 @@ void AppendUtf8(std::string& out, uint32_t codePoint)
     }
 }
 
-} // namespace text
-
 #ifdef _WIN32
 
-namespace text {
-
-std::wstring GbkToWide(std::string_view gbk)
+std::wstring WideName(std::string_view gbk)
 {
     std::wstring wide;
-    if (gbk.empty() || gbk.size() > 0x7FFFFFFF)
-        return wide;
-    const int inLength = static_cast<int>(gbk.size());
-    const int wideLength = ::MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), inLength, nullptr, 0);
-    if (wideLength <= 0)
-        return wide;
-    wide.assign(static_cast<size_t>(wideLength), L'\0');
-    ::MultiByteToWideChar(kGbkCodePage, 0, gbk.data(), inLength, wide.data(), wideLength);
-    return wide;
+    return ToWide(gbk, wide) ? wide : std::wstring();
 }
 
-std::wstring GbkToWide(const char* gbk) { return gbk ? GbkToWide(std::string_view(gbk)) : std::wstring(); }
-
-std::string WideToGbk(std::wstring_view wide)
+std::wstring WideText(std::string_view gbk)
 {
-    std::string gbk;
-    if (wide.empty() || wide.size() > 0x7FFFFFFF)
-        return gbk;
-    const int inLength = static_cast<int>(wide.size());
-    const int outLength = ::WideCharToMultiByte(kGbkCodePage, 0, wide.data(), inLength, nullptr, 0, nullptr, nullptr);
-    if (outLength <= 0)
-        return gbk;
-    gbk.assign(static_cast<size_t>(outLength), '\0');
-    ::WideCharToMultiByte(kGbkCodePage, 0, wide.data(), inLength, gbk.data(), outLength, nullptr, nullptr);
-    return gbk;
+    const std::u16string utf16 = GbkToUtf16Substituting(gbk);
+    return std::wstring(utf16.begin(), utf16.end());
 }
 
-} // namespace text
+std::wstring WideText(const char* gbk) { return gbk != nullptr ? WideText(std::string_view(gbk)) : std::wstring(); }
 
-#endif
+bool GbkFromWide(std::wstring_view wide, std::string& gbk) { return FromWide(wide, gbk); }
 
-namespace text {
-
-#ifdef _WIN32
-
-std::string Utf8ToGbkSubstituting(std::string_view utf8)
+std::string GbkFromWideSubstituting(std::wstring_view wide)
 {
-    if (utf8.empty() || utf8.size() > 0x7FFFFFFF)
-        return std::string();
-    const int inLength = static_cast<int>(utf8.size());
-    const int wideLength = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), inLength, nullptr, 0);
-    if (wideLength <= 0)
-        return std::string();
-    std::wstring wide(static_cast<size_t>(wideLength), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), inLength, wide.data(), wideLength);
-    return WideToGbk(wide);
+    return Utf16ToGbkSubstituting(std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
 }
-
-std::string Utf16ToGbkSubstituting(std::u16string_view utf16)
-{
-    return WideToGbk(std::wstring_view(reinterpret_cast<const wchar_t*>(utf16.data()), utf16.size()));
-}
-
-#else
-
-// On Linux the substituting conversions already target GBK.
-std::string Utf8ToGbkSubstituting(std::string_view utf8) { return Utf8ToAnsiSubstituting(utf8); }
-std::string Utf16ToGbkSubstituting(std::u16string_view utf16) { return Utf16ToAnsiSubstituting(utf16); }
 
 #endif
 

@@ -2,6 +2,7 @@
 
 #include "common/FileSystem.h"
 #include "common/TextEncoding.h"
+#include "install/InstallerCommandLine.h"
 #include "install/Messages.h"
 
 #include <cstdio>
@@ -150,6 +151,18 @@ std::string DriveMissingMessage(const std::string& normalFolder)
 {
     char message[512];
     std::snprintf(message, sizeof message, messages::kMsgDriveMissing, DriveOf(normalFolder).c_str());
+    return message;
+}
+
+std::string FolderNotInGbkMessage(const std::string& folder)
+{
+    std::string shown = folder;
+    for (char& c : shown) {
+        if (c == kNotInGbk)
+            c = '?';
+    }
+    char message[1024];
+    std::snprintf(message, sizeof message, messages::kMsgFolderNotInGbk, shown.c_str());
     return message;
 }
 

@@ -52,6 +52,10 @@ bool DriveIsPresent(const std::string& normalFolder);
 // The message for a folder whose drive is missing: messages::kMsgDriveMissing with the drive.
 std::string DriveMissingMessage(const std::string& normalFolder);
 
+// The message for a folder that holds a character GBK cannot hold: messages::kMsgFolderNotInGbk
+// with the folder, each such character shown as "?" (the folder may carry kNotInGbk markers).
+std::string FolderNotInGbkMessage(const std::string& folder);
+
 // The folder a command line's /D= names, made normal; empty when NormalFolder refuses it (the
 // command line's parser has refused such a text already).
 std::string FolderFromCommandLine(const std::string& given);

@@ -1,5 +1,6 @@
 #include "InstallerCommandLine.h"
 
+#include "common/TextEncoding.h"
 #include "install/InstallFolder.h"
 
 #include <cctype>
@@ -47,7 +48,19 @@ std::string TrimEnd(std::string text)
     return text;
 }
 
+// A text of the line as a reason shows it: each character GBK cannot hold as "?".
+std::string Shown(std::string text)
+{
+    for (char& c : text) {
+        if (c == kNotInGbk)
+            c = '?';
+    }
+    return text;
+}
+
 } // namespace
+
+std::string CommandLineFromUtf16(std::u16string_view wide) { return text::Utf16ToGbkSubstituting(wide, kNotInGbk); }
 
 std::string ArgumentsOf(const std::string& commandLine)
 {
@@ -93,6 +106,10 @@ bool ParseInstallerCommandLine(const std::string& arguments, InstallerOptions& o
             if ((quotedSwitch || quotedFolder) && !folder.empty() && folder.back() == '"')
                 folder.pop_back();
             out.folder = folder;
+            if (folder.find(kNotInGbk) != std::string::npos) {
+                out.folderNotInGbk = true;
+                break;
+            }
             std::string normal;
             const FolderProblem problem = NormalFolder(folder, normal);
             if (problem == FolderProblem::Empty)
@@ -125,14 +142,16 @@ bool ParseInstallerCommandLine(const std::string& arguments, InstallerOptions& o
             if (role == "MAIN" || role == "SECONDARY")
                 out.mainPoint = role == "MAIN";
             else
-                refuse("/ROLE= takes main or secondary, not \"" + value + "\"");
+                refuse("/ROLE= takes main or secondary, not \"" + Shown(value) + "\"");
         } else if (name == "/LOG" && hasValue) {
             if (value.empty())
                 refuse("/LOG= needs a file");
+            else if (value.find(kNotInGbk) != std::string::npos)
+                refuse("/LOG= file \"" + Shown(value) + "\" holds a character the installer cannot use (not in GBK)");
             else
                 out.logPath = value;
         } else {
-            refuse("unknown switch \"" + token + "\"");
+            refuse("unknown switch \"" + Shown(token) + "\"");
         }
     }
     if (out.launchClient && out.launchNothing)

@@ -15,19 +15,33 @@
 // (/LOG="C:\logs\till 3.log").
 
 #include <string>
+#include <string_view>
+
+// Stands for a character of the command line that GBK cannot hold: the platform hands the line
+// over in UTF-16, and a folder or file named with such a character cannot be used by the
+// installer. A control character, so that it never stands for itself in a switch, a folder or a
+// file name.
+inline constexpr char kNotInGbk = '\x1A';
+
+// A command line in UTF-16, as GetCommandLineW gives it, in GBK for the parser: every character
+// GBK cannot hold (and every lone surrogate) becomes kNotInGbk.
+std::string CommandLineFromUtf16(std::u16string_view wide);
 
 struct InstallerOptions {
     bool silent = false;
     bool showUsage = false;
     std::string folder;  // as given (see FolderFromCommandLine); empty: the window's default folder
+    bool folderNotInGbk = false; // the folder of /D= holds kNotInGbk: refused with exit code 5
     bool mainPoint = true;
     std::string logPath; // empty: no log
     bool launchClient = false;
     bool launchNothing = false;
 };
 
-// Parses the text after the program's own name (ANSI). False with the first fault's reason when a
-// switch is unknown, a value is missing or wrong, or /D= names no full folder on a drive. The
+// Parses the text after the program's own name (GBK). False with the first fault's reason when a
+// switch is unknown, a value is missing or wrong, /D= names no full folder on a drive or /LOG=
+// names a file GBK cannot hold (a folder of /D= that GBK cannot hold is not a fault of the line:
+// it sets folderNotInGbk, which the installer refuses as a folder it cannot write). The
 // whole line is read either way: `out` holds every good switch wherever the fault stands (/S and
 // the log path in particular, so that a silent refusal shows no box and can be logged).
 bool ParseInstallerCommandLine(const std::string& arguments, InstallerOptions& out, std::string& error);

@@ -1,6 +1,7 @@
 #include "CFrameWindowWnd.h"
 
 #include "common/TextEncoding.h"
+#include "common/FileSystem.h"
 #include "install/InstallFolder.h"
 
 #include "installer/DefaultFolder.h"
@@ -18,10 +19,6 @@ namespace texts = installertexts;
 
 namespace {
 
-// The program's own path: read into a cleared 2048-byte buffer, at most 2000 characters.
-constexpr DWORD kOwnPathBuffer = 2048;
-constexpr DWORD kOwnPathMax = 2000;
-
 // Vertical and horizontal redraw and double-click messages.
 constexpr UINT kClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
 
@@ -29,9 +26,8 @@ constexpr UINT kClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
 
 CFrameWindowWnd::CFrameWindowWnd()
 {
-    wchar_t ownPath[kOwnPathBuffer] = {};
-    ::GetModuleFileNameW(nullptr, ownPath, kOwnPathMax);
-    ReadPackageInfo(packageInfo, text::WideToGbk(ownPath).c_str());
+    // The program's path in GBK, whatever the system's code page (at most 2000 characters).
+    ReadPackageInfo(packageInfo, files::OwnExecutablePath().c_str());
     chosenFolder = installer::DefaultInstallFolder(packageInfo.uninstallKey);
     windowThread = ::GetCurrentThreadId();
 }

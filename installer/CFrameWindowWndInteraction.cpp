@@ -5,6 +5,7 @@
 #include "common/TextEncoding.h"
 #include "install/win32/CommandLineModes.h"
 #include "install/win32/InstallJobThread.h"
+#include "install/win32/ShellCalls.h"
 #include "install/InstallFolder.h"
 #include "installer/FolderChoice.h"
 #include "installer/InstallerTexts.h"
@@ -208,8 +209,7 @@ bool CFrameWindowWnd::OnLicenceCheck(CFrameWindowWnd* self, void* parameter)
 bool CFrameWindowWnd::OnLicenceLink(CFrameWindowWnd* self, void* parameter)
 {
     if (Is(parameter, texts::kNotifyLink))
-        ::ShellExecuteW(nullptr, text::GbkToWide(texts::kOpenVerb).c_str(), text::GbkToWide(self->packageInfo.url).c_str(),
-                        L"", nullptr, SW_SHOWNORMAL);
+        OpenWithShell(self->packageInfo.url.c_str(), nullptr, SW_SHOWNORMAL);
     return true;
 }
 
@@ -218,24 +218,17 @@ bool CFrameWindowWnd::OnChangeInstallPath(CFrameWindowWnd* self, void* parameter
     if (!Is(parameter, texts::kNotifyClick))
         return true;
     self->TakePathFromEdit();
-    const std::wstring title = text::GbkToWide(texts::kBrowseTitle);
-    BROWSEINFOW browse {};
-    // Owned by the window: it opens over it, and the window waits while it shows.
-    browse.hwndOwner = self->GetHandle();
-    browse.pidlRoot = nullptr; // the desktop
-    browse.lpszTitle = title.c_str();
-    browse.ulFlags = kBrowseOptions;
-    PIDLIST_ABSOLUTE item = ::SHBrowseForFolderW(&browse);
-    if (!item)
-        return true; // cancelled
-    wchar_t folder[MAX_PATH] = {};
-    const BOOL found = ::SHGetPathFromIDListW(item, folder);
-    ::CoTaskMemFree(item);
-    if (!found || folder[0] == L'\0')
-        return true;
-    // The same normal form as a typed folder; the browser gives full folders only. A character
-    // GBK cannot hold becomes '?', which the folder rule refuses like a typed one.
-    self->chosenFolder = installer::ChooseTypedFolder(text::WideToGbk(folder), self->chosenFolder);
+    std::string folder;
+    bool unnamed = false;
+    if (!BrowseForFolder(self->GetHandle(), texts::kBrowseTitle, kBrowseOptions, folder, unnamed)) {
+        // A folder GBK cannot name is refused here, as the command line refuses one.
+        if (unnamed)
+            ShowMessageBox(self->GetHandle(), FolderNotInGbkMessage(folder).c_str(),
+                           self->packageInfo.displayName.c_str(), MB_OK | MB_ICONINFORMATION);
+        return true; // cancelled, or no folder to take
+    }
+    // The same normal form as a typed folder; the browser gives full folders only.
+    self->chosenFolder = installer::ChooseTypedFolder(folder, self->chosenFolder);
     if (self->pathEdit)
         self->pathEdit->SetText(self->chosenFolder.c_str());
     return true;
@@ -290,8 +283,7 @@ bool CFrameWindowWnd::FolderDriveIsThere()
     const std::string message = DriveMissingMessage(chosenFolder);
     if (InstallLog* log = WindowedInstallLog())
         log->AnsiLine("failure: ", message);
-    ::MessageBoxW(GetHandle(), text::GbkToWide(message).c_str(), text::GbkToWide(packageInfo.displayName).c_str(),
-                  MB_OK | MB_ICONINFORMATION);
+    ShowMessageBox(GetHandle(), message.c_str(), packageInfo.displayName.c_str(), MB_OK | MB_ICONINFORMATION);
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/TextEncoding.h"
 #include "install/UninstallMessages.h"
+#include "install/win32/ShellCalls.h"
 #include "installer/InstallerTexts.h"
 #include "installer/UninstallEnding.h"
 #include "installer/UninstallerTexts.h"
@@ -177,7 +178,7 @@ void CUninstallWindowWnd::ShowResult()
     }
     const UINT icon = m_result.outcome == UninstallOutcome::Removed ? MB_ICONINFORMATION : MB_ICONWARNING;
     // Owned by the window, so it stays in front of it and the window waits for it.
-    ::MessageBoxW(m_window, text::GbkToWide(ending.text).c_str(), text::GbkToWide(m_caption).c_str(), MB_OK | icon);
+    ShowMessageBox(m_window, ending.text.c_str(), m_caption.c_str(), MB_OK | icon);
     m_removing = false;
     if (ending.backToConfirmation) {
         // Nothing was removed: the user may close the program that was running and try again.

@@ -25,7 +25,7 @@ HBITMAP BitmapFromPackageBackground(const uint8_t* bytes, int32_t size)
                                         &bits, nullptr, 0);
     if (bitmap && bits) {
         BITMAP description {};
-        if (::GetObjectA(bitmap, sizeof description, &description) == sizeof description) {
+        if (::GetObjectW(bitmap, sizeof description, &description) == sizeof description) {
             const size_t rows = size_t(description.bmWidthBytes) * size_t(std::abs(description.bmHeight));
             std::memcpy(bits, pixels, std::min(rows, pixelBytes));
         }

@@ -1,5 +1,7 @@
 #include "WindowInstallPlatform.h"
 
+#include "install/win32/ShellCalls.h"
+
 namespace {
 
 // How often the box's loop gives the window its input back.
@@ -40,7 +42,7 @@ void WindowInstallPlatform::ShowMessage(const char* text, const char* caption)
     t_owner = m_owner;
     {
         ScopedThreadTimer timer(&KeepOwnerEnabled);
-        ::MessageBoxA(m_owner, text, caption, MB_OK | MB_ICONINFORMATION);
+        ShowMessageBox(m_owner, text, caption, MB_OK | MB_ICONINFORMATION);
     }
     t_owner = nullptr;
     m_showing = false;

@@ -1,6 +1,8 @@
 #include "CommandLineModes.h"
 
+#include "install/InstallFolder.h"
 #include "install/SilentInstall.h"
+#include "install/win32/ShellCalls.h"
 #include "install/win32/Win32InstallPlatform.h"
 #include "package/PackageReader.h"
 
@@ -22,7 +24,7 @@ InstallLog* WindowedInstallLog() { return (g_log.IsOpen() && !g_options.silent) 
 bool RunCommandLineModes(int& exitCode)
 {
     std::string error;
-    bool understood = ParseInstallerCommandLine(ArgumentsOf(::GetCommandLineA()), g_options, error);
+    bool understood = ParseInstallerCommandLine(ArgumentsOf(OwnCommandLine()), g_options, error);
     // A log that was asked for and cannot be written is refused before anything is installed: a
     // roll-out that counts on its logs must not get an exit code 0 and no log.
     if (!g_options.logPath.empty() && !g_log.Open(g_options.logPath) && understood) {
@@ -35,9 +37,20 @@ bool RunCommandLineModes(int& exitCode)
         // A silent run must never wait for someone to close a box.
         if (!g_options.silent) {
             const std::string text = understood ? std::string(kInstallerUsage) : error + "\n\n" + kInstallerUsage;
-            ::MessageBoxA(nullptr, text.c_str(), "Setup", MB_OK | (understood ? MB_ICONINFORMATION : MB_ICONWARNING));
+            ShowMessageBox(nullptr, text.c_str(), "Setup", MB_OK | (understood ? MB_ICONINFORMATION : MB_ICONWARNING));
         }
         exitCode = understood ? kExitInstalled : kExitBadCommandLine;
+        return true;
+    }
+    // A folder the installer could not name in its texts, its record or the uninstall entry is
+    // refused like any other folder it cannot write to, with or without the window.
+    if (g_options.folderNotInGbk) {
+        const std::string message = FolderNotInGbkMessage(g_options.folder);
+        g_log.AnsiLine("failure: ", message);
+        g_log.Line("result: the folder holds a character GBK cannot hold, exit code " + std::to_string(kExitNotWritten));
+        if (!g_options.silent)
+            ShowMessageBox(nullptr, message.c_str(), "Setup", MB_OK | MB_ICONWARNING);
+        exitCode = kExitNotWritten;
         return true;
     }
     if (!g_options.silent)

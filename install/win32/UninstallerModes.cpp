@@ -5,6 +5,7 @@
 #include "install/InstallerCommandLine.h"
 #include "install/LoggingInstallPlatform.h"
 #include "install/UninstallMessages.h"
+#include "install/win32/ShellCalls.h"
 #include "install/win32/Win32InstallPlatform.h"
 #include "package/PackageFile.h"
 
@@ -70,7 +71,7 @@ const char* OutcomeName(UninstallOutcome outcome)
 
 bool RunUninstallerModes(int& exitCode, const UninstallerWindow& window)
 {
-    const std::string arguments = ArgumentsOf(::GetCommandLineA());
+    const std::string arguments = ArgumentsOf(OwnCommandLine());
     if (RunCleanup(arguments)) {
         exitCode = 0;
         return true;
@@ -101,7 +102,7 @@ bool RunUninstallerModes(int& exitCode, const UninstallerWindow& window)
             log.AnsiLine("bad command line: ", error);
         if (!options.silent) {
             const std::string text = bad ? error + "\n\n" + kUninstallerUsage : std::string(kUninstallerUsage);
-            ::MessageBoxA(nullptr, text.c_str(), "Uninstall", MB_OK);
+            ShowMessageBox(nullptr, text.c_str(), "Uninstall", MB_OK);
         }
         exitCode = bad ? kUninstallBadCommandLine : kUninstallRemoved;
         return true;
@@ -112,7 +113,7 @@ bool RunUninstallerModes(int& exitCode, const UninstallerWindow& window)
         if (!options.silent) {
             char message[2048];
             std::snprintf(message, sizeof message, messages::kMsgUninstallNoRecord, folder.c_str());
-            ::MessageBoxA(nullptr, message, "Uninstall", MB_OK | MB_ICONWARNING);
+            ShowMessageBox(nullptr, message, "Uninstall", MB_OK | MB_ICONWARNING);
         }
         exitCode = kUninstallNoRecord;
         return true;

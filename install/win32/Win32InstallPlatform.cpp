@@ -3,8 +3,10 @@
 #include "common/FileSystem.h"
 #include "common/FolderTree.h"
 #include "common/OutputFile.h"
+#include "common/TextEncoding.h"
 #include "install/Messages.h"
 #include "install/UninstallerImage.h"
+#include "install/win32/ShellCalls.h"
 #include "package/PackageIntegrity.h"
 #include "package/PackageReader.h"
 
@@ -79,10 +81,11 @@ std::vector<std::string> ModuleNames(HANDLE process)
     if (!::EnumProcessModulesEx(process, modules, sizeof modules, &needed, LIST_MODULES_ALL))
         return names;
     const size_t count = std::min<size_t>(needed / sizeof(HMODULE), kModulesListed);
-    char name[260] = {};
+    wchar_t name[260] = {};
     for (size_t i = 0; i < count; ++i) {
-        const DWORD length = ::GetModuleFileNameExA(process, modules[i], name, sizeof name);
-        names.emplace_back(name, length);
+        const DWORD length = ::GetModuleFileNameExW(process, modules[i], name, 260);
+        // Only compared with our own GBK names: a character GBK lacks can never be part of a match.
+        names.push_back(text::GbkFromWideSubstituting(std::wstring_view(name, length)));
     }
     return names;
 }
@@ -95,9 +98,10 @@ std::vector<std::vector<std::string>> Win32InstallPlatform::ProcessModuleNames()
     ScopedHandle snapshot(::CreateToolhelp32Snapshot(kSnapshotEverything, 0));
     if (!snapshot.IsValid())
         return processes;
-    PROCESSENTRY32 entry {};
+    PROCESSENTRY32W entry {};
     entry.dwSize = sizeof entry;
-    for (BOOL more = ::Process32First(snapshot.get(), &entry); more; more = ::Process32Next(snapshot.get(), &entry)) {
+    for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more;
+         more = ::Process32NextW(snapshot.get(), &entry)) {
         ScopedHandle process(::OpenProcess(kProcessModuleRights, FALSE, entry.th32ProcessID));
         if (process.IsValid())
             processes.push_back(ModuleNames(process.get()));
@@ -108,7 +112,7 @@ std::vector<std::vector<std::string>> Win32InstallPlatform::ProcessModuleNames()
 bool Win32InstallPlatform::FreeBytes(const char* root, uint64_t& freeBytes)
 {
     ULARGE_INTEGER available {}, total {}, totalFree {};
-    if (!::GetDiskFreeSpaceExA(root, &available, &total, &totalFree))
+    if (!::GetDiskFreeSpaceExW(text::WideName(root).c_str(), &available, &total, &totalFree))
         return false;
     freeBytes = totalFree.QuadPart;
     return true;
@@ -122,7 +126,7 @@ std::unique_ptr<package::PackageFile> Win32InstallPlatform::OpenPackage()
 
 void Win32InstallPlatform::ShowMessage(const char* text, const char* caption)
 {
-    ::MessageBoxA(nullptr, text, caption, MB_OK | MB_ICONINFORMATION);
+    ShowMessageBox(nullptr, text, caption, MB_OK | MB_ICONINFORMATION);
 }
 
 void Win32InstallPlatform::EndProcess(int exitCode) { ::ExitProcess(static_cast<UINT>(exitCode)); }
@@ -141,9 +145,9 @@ bool Win32InstallPlatform::ClaimProduct(const std::string& productName)
         name += kHex[c >> 4];
         name += kHex[c & 15];
     }
-    HANDLE mutex = ::CreateMutexA(nullptr, FALSE, ("Global\\" + name).c_str());
+    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, text::WideName("Global\\" + name).c_str());
     if (!mutex)
-        mutex = ::CreateMutexA(nullptr, FALSE, ("Local\\" + name).c_str());
+        mutex = ::CreateMutexW(nullptr, FALSE, text::WideName("Local\\" + name).c_str());
     if (!mutex)
         return true; // no claim can be made at all: do not refuse the installation for that
     // The name stays taken while any process holds a handle to it.
@@ -196,10 +200,12 @@ std::string Win32InstallPlatform::FolderPath(SpecialFolder which)
     LPITEMIDLIST location = nullptr;
     if (FAILED(::SHGetSpecialFolderLocation(nullptr, csidl, &location)) || !location)
         return {};
-    char path[MAX_PATH] = {};
-    const BOOL found = ::SHGetPathFromIDListA(location, path);
+    wchar_t path[MAX_PATH] = {};
+    const BOOL found = ::SHGetPathFromIDListW(location, path);
     ::CoTaskMemFree(location);
-    return found ? std::string(path) : std::string();
+    // A folder GBK cannot name is no folder the installer can use: as if there were none.
+    std::string folder;
+    return (found && text::GbkFromWide(path, folder)) ? folder : std::string();
 }
 
 void Win32InstallPlatform::BeginShellObjects()
@@ -217,41 +223,47 @@ void Win32InstallPlatform::EndShellObjects()
 bool Win32InstallPlatform::SaveShortcut(const char* linkPath, const char* target, const char* workingDirectory,
                                         const char* description)
 {
-    ScopedComPointer<IShellLinkA> link;
-    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.out())))
+    const std::wstring wideLink = text::WideName(linkPath);
+    const std::wstring wideTarget = text::WideName(target);
+    if (wideLink.empty() || wideTarget.empty())
+        return false;
+    ScopedComPointer<IShellLinkW> link;
+    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.out())))
         return false;
     ScopedComPointer<IPersistFile> file;
     if (FAILED(link->QueryInterface(IID_IPersistFile, file.out())))
         return false;
-    link->SetPath(target);
+    link->SetPath(wideTarget.c_str());
     if (workingDirectory)
-        link->SetWorkingDirectory(workingDirectory);
+        link->SetWorkingDirectory(text::WideName(workingDirectory).c_str());
     if (description)
-        link->SetDescription(description);
+        link->SetDescription(text::WideText(description).c_str());
     link->SetShowCmd(SW_SHOWNORMAL);
-    wchar_t widePath[MAX_PATH] = {};
-    if (::MultiByteToWideChar(CP_ACP, 0, linkPath, -1, widePath, MAX_PATH) == 0)
-        return false;
-    return SUCCEEDED(file->Save(widePath, TRUE));
+    return SUCCEEDED(file->Save(wideLink.c_str(), TRUE));
 }
 
-void Win32InstallPlatform::CreateFolder(const char* path) { ::CreateDirectoryA(path, nullptr); }
+void Win32InstallPlatform::CreateFolder(const char* path) { ::CreateDirectoryW(text::WideName(path).c_str(), nullptr); }
 
 bool Win32InstallPlatform::WriteUninstallEntry(const char* key, const std::vector<RegistryValue>& values)
 {
+    const std::wstring wideKey = text::WideName(key);
     HKEY entry = nullptr;
-    if (::RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, REG_OPTION_NON_VOLATILE, kUninstallKeyRights, nullptr,
-                          &entry, nullptr) != ERROR_SUCCESS)
+    if (wideKey.empty() || ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, wideKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                             kUninstallKeyRights, nullptr, &entry, nullptr) != ERROR_SUCCESS)
         return false;
     for (const RegistryValue& value : values) {
+        const std::wstring name = text::WideName(value.name);
         if (value.kind == RegistryValue::Kind::Number) {
             const DWORD number = value.number;
-            ::RegSetValueExA(entry, value.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+            ::RegSetValueExW(entry, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
             continue;
         }
-        // The terminating zero is stored too, as REG_SZ requires: readers may rely on it.
-        ::RegSetValueExA(entry, value.name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.text.c_str()),
-                         static_cast<DWORD>(value.text.size() + 1));
+        // Stored as UTF-16 with its terminating zero, as REG_SZ requires: readers may rely on it.
+        // The texts are paths and names from the package, so they convert strictly; one that does
+        // not is stored empty rather than as a guess.
+        const std::wstring text = text::WideName(value.text);
+        ::RegSetValueExW(entry, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                         static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
     }
     ::RegCloseKey(entry);
     return true;
@@ -259,45 +271,58 @@ bool Win32InstallPlatform::WriteUninstallEntry(const char* key, const std::vecto
 
 std::string Win32InstallPlatform::ReadInstallLocation(const char* key)
 {
+    const std::wstring wideKey = text::WideName(key);
     HKEY entry = nullptr;
-    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, kUninstallKeyReadRights, &entry) != ERROR_SUCCESS)
+    if (wideKey.empty() ||
+        ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, wideKey.c_str(), 0, kUninstallKeyReadRights, &entry) != ERROR_SUCCESS)
         return {};
-    char folder[512] = {};
-    DWORD size = sizeof folder - 1; // room for a terminator the stored text may lack
+    // 512 bytes as GBK were read before: the same number of UTF-16 units holds every such folder.
+    wchar_t folder[512] = {};
+    DWORD size = sizeof folder - sizeof(wchar_t); // room for a terminator the stored text may lack
     DWORD type = 0;
-    const LONG result = ::RegQueryValueExA(entry, "InstallLocation", nullptr, &type, reinterpret_cast<BYTE*>(folder), &size);
+    const LONG result =
+        ::RegQueryValueExW(entry, L"InstallLocation", nullptr, &type, reinterpret_cast<BYTE*>(folder), &size);
     ::RegCloseKey(entry);
     if (result != ERROR_SUCCESS || size == 0 || (type != REG_SZ && type != REG_EXPAND_SZ))
         return {};
-    return std::string(folder);
+    // A folder written by another tool in a name GBK cannot hold is not offered.
+    std::string gbk;
+    return text::GbkFromWide(folder, gbk) ? gbk : std::string();
 }
 
 bool Win32InstallPlatform::DeleteUninstallEntry(const char* key)
 {
-    const LONG result = ::RegDeleteKeyExA(HKEY_LOCAL_MACHINE, key, KEY_WOW64_32KEY, 0);
+    const std::wstring wideKey = text::WideName(key);
+    if (wideKey.empty())
+        return false;
+    const LONG result = ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, wideKey.c_str(), KEY_WOW64_32KEY, 0);
     return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
 }
 
 void Win32InstallPlatform::RemoveUninstallerLater(const char* folder)
 {
-    char temporary[MAX_PATH] = {};
-    const DWORD length = ::GetTempPathA(MAX_PATH, temporary);
+    // The temporary folder stays wide all the way: a user's profile may be named in characters
+    // GBK lacks, and the copy only has to run, never to be named in the installer's texts.
+    wchar_t temporary[MAX_PATH] = {};
+    const DWORD length = ::GetTempPathW(MAX_PATH, temporary);
     if (length == 0 || length >= MAX_PATH - 40)
         return;
     const DWORD processId = ::GetCurrentProcessId();
-    const std::string copy = std::string(temporary) + "pos-uninstall-" + std::to_string(processId) + ".exe";
-    if (!::CopyFileA(files::OwnExecutablePath().c_str(), copy.c_str(), FALSE))
+    const std::wstring copy = std::wstring(temporary) + L"pos-uninstall-" + std::to_wstring(processId) + L".exe";
+    const std::wstring own = text::WideName(files::OwnExecutablePath());
+    const std::wstring wideFolder = text::WideName(folder);
+    if (own.empty() || wideFolder.empty() || !::CopyFileW(own.c_str(), copy.c_str(), FALSE))
         return;
-    std::string commandLine = "\"" + copy + "\" /CLEANUP=" + std::to_string(processId) + " /D=" + folder;
-    STARTUPINFOA startup {};
+    std::wstring commandLine = L"\"" + copy + L"\" /CLEANUP=" + std::to_wstring(processId) + L" /D=" + wideFolder;
+    STARTUPINFOW startup {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process {};
-    if (::CreateProcessA(copy.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW | DETACHED_PROCESS,
+    if (::CreateProcessW(copy.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW | DETACHED_PROCESS,
                          nullptr, temporary, &startup, &process)) {
         ::CloseHandle(process.hThread);
         ::CloseHandle(process.hProcess);
     } else {
-        ::DeleteFileA(copy.c_str());
+        ::DeleteFileW(copy.c_str());
     }
 }
 
@@ -310,35 +335,42 @@ void RemoveUninstallerAfter(unsigned long processId, const std::string& folder)
     const std::string program = folder + "\\" + messages::kUninstallerName;
     // The system may hold the ended program's file for a moment longer.
     for (int attempt = 0; attempt < 50 && files::PathKindOf(program.c_str()) != files::PathKind::Missing; ++attempt) {
-        if (::DeleteFileA(program.c_str()))
+        if (files::RemoveFile(program.c_str()))
             break;
         ::Sleep(100);
     }
-    ::RemoveDirectoryA(folder.c_str());
-    ::MoveFileExA(files::OwnExecutablePath().c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    files::RemoveEmptyFolder(folder.c_str());
+    // This copy lies in the temporary folder, whose name need not be GBK: asked for in UTF-16.
+    wchar_t own[2048] = {};
+    const DWORD ownLength = ::GetModuleFileNameW(nullptr, own, 2000);
+    if (ownLength > 0 && ownLength < 2000)
+        ::MoveFileExW(own, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
 uint64_t Win32InstallPlatform::TreeBytes(const char* folder)
 {
     uint64_t total = 0;
-    std::vector<std::string> pending { folder };
+    const std::wstring root = text::WideName(folder);
+    if (root.empty())
+        return 0;
+    std::vector<std::wstring> pending { root };
     while (!pending.empty()) {
-        std::string current = pending.back();
+        std::wstring current = pending.back();
         pending.pop_back();
-        if (!current.empty() && current.back() != '\\')
-            current += '\\';
-        WIN32_FIND_DATAA found {};
-        HANDLE search = ::FindFirstFileA((current + "*").c_str(), &found);
+        if (!current.empty() && current.back() != L'\\')
+            current += L'\\';
+        WIN32_FIND_DATAW found {};
+        HANDLE search = ::FindFirstFileW((current + L"*").c_str(), &found);
         if (search == INVALID_HANDLE_VALUE)
             continue;
         do {
-            if (std::strcmp(found.cFileName, ".") == 0 || std::strcmp(found.cFileName, "..") == 0)
+            if (std::wcscmp(found.cFileName, L".") == 0 || std::wcscmp(found.cFileName, L"..") == 0)
                 continue;
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 pending.push_back(current + found.cFileName);
             else
                 total += (uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-        } while (::FindNextFileA(search, &found));
+        } while (::FindNextFileW(search, &found));
         ::FindClose(search);
     }
     return total;
@@ -355,12 +387,10 @@ std::string Win32InstallPlatform::Today()
 
 void Win32InstallPlatform::OpenProgram(const char* path, const char* workingDirectory, ShowState show)
 {
-    ::ShellExecuteA(nullptr, "open", path, "", workingDirectory, static_cast<int>(show));
+    OpenWithShell(path, workingDirectory, static_cast<int>(show));
 }
 
 std::string Win32InstallPlatform::OwnExecutablePath()
 {
-    char path[1024] = {};
-    const DWORD length = ::GetModuleFileNameA(nullptr, path, sizeof path);
-    return (length == 0 || length >= sizeof path) ? std::string() : std::string(path, length);
+    return files::OwnExecutablePath();
 }

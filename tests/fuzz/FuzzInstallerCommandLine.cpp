@@ -1,5 +1,6 @@
 // The installer's command line from untrusted text: parsing never reads past the input, reads the
-// same way twice, and a line it takes with /D= gives a folder in normal form.
+// same way twice, and a line it takes with /D= gives a folder in normal form (or one it marks as
+// holding a character GBK cannot hold, which the installer refuses).
 #include "install/InstallFolder.h"
 #include "install/InstallerCommandLine.h"
 
@@ -20,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (taken == firstError.empty() ? false : true)
         std::abort();
-    if (taken && !first.folder.empty()) {
+    if (first.folderNotInGbk != (first.folder.find(kNotInGbk) != std::string::npos))
+        std::abort();
+    if (taken && !first.folder.empty() && !first.folderNotInGbk) {
         const std::string folder = FolderFromCommandLine(first.folder);
         std::string again;
         if (folder.empty() || NormalFolder(folder, again) != FolderProblem::None || again != folder)

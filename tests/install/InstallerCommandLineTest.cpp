@@ -96,6 +96,33 @@ TEST(InstallerCommandLine, folder_must_be_a_full_folder_on_a_drive)
     EXPECT_EQ(FolderFromCommandLine(".\\rel"), "");
 }
 
+// The platform hands the line over in UTF-16: what GBK holds comes through as GBK bytes, a folder
+// with anything else is marked for the installer's refusal (exit code 5), a log file with it is a
+// bad line, and the reasons never show the marker itself.
+TEST(InstallerCommandLine, characters_gbk_cannot_hold_are_marked_and_refused_where_they_stand)
+{
+    const std::string line = CommandLineFromUtf16(u"\"C:\\下载\\setup.exe\" /S /D=D:\\收银 한국");
+    EXPECT_EQ(line, "\"C:\\\xCF\xC2\xD4\xD8\\setup.exe\" /S /D=D:\\\xCA\xD5\xD2\xF8 \x1A\x1A");
+
+    InstallerOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseInstallerCommandLine(ArgumentsOf(line), options, error)) << error;
+    EXPECT_TRUE(options.silent);
+    EXPECT_TRUE(options.folderNotInGbk);
+    std::string utf8;
+    ASSERT_TRUE(text::GbkToUtf8(FolderNotInGbkMessage(options.folder), utf8));
+    EXPECT_EQ(utf8, "安装路径D:\\收银 ??中有安装程序不支持的字符,请重新选择安装路径");
+
+    ASSERT_TRUE(ParseInstallerCommandLine(CommandLineFromUtf16(u"/D=D:\\收银"), options, error));
+    EXPECT_FALSE(options.folderNotInGbk);
+
+    EXPECT_FALSE(ParseInstallerCommandLine(CommandLineFromUtf16(u"/S /LOG=C:\\日志\\한.log"), options, error));
+    EXPECT_TRUE(options.silent);
+    EXPECT_NE(error.find("/LOG= file \"C:\\\xC8\xD5\xD6\xBE\\?.log\""), std::string::npos) << error;
+    EXPECT_FALSE(ParseInstallerCommandLine(CommandLineFromUtf16(u"/ROLE=한"), options, error));
+    EXPECT_EQ(error.find(kNotInGbk), std::string::npos) << error;
+}
+
 TEST(InstallerCommandLine, usage_names_the_full_folder_and_the_exit_codes)
 {
     const std::string usage = kInstallerUsage;

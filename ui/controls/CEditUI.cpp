@@ -42,7 +42,7 @@ void CEditUI::SetText(const char* text)
 {
     m_text = text;
     if (m_nativeWindow)
-        ::SetWindowTextW(m_nativeWindow->GetHandle(), text::GbkToWide(m_text.GetData()).c_str());
+        ::SetWindowTextW(m_nativeWindow->GetHandle(), text::WideText(m_text.GetData()).c_str());
     Invalidate();
 }
 

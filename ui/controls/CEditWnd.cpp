@@ -113,7 +113,7 @@ bool CEditWnd::Init(CEditUI* owner)
     ::SendMessageW(window, EM_LIMITTEXT, WPARAM(owner->m_maxChars), 0);
     if (owner->m_passwordMode)
         ::SendMessageW(window, EM_SETPASSWORDCHAR, WidePasswordChar(owner->m_passwordChar), 0);
-    const std::wstring wide = text::GbkToWide(owner->m_text.GetData());
+    const std::wstring wide = text::WideText(owner->m_text.GetData());
     ::SetWindowTextW(window, wide.c_str());
     ::SendMessageW(window, EM_SETMODIFY, FALSE, 0);
     ::SendMessageW(window, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
@@ -135,7 +135,7 @@ WPARAM CEditWnd::WidePasswordChar(char mask)
 {
     if (text::IsLeadByte(static_cast<unsigned char>(mask)))
         return L'*';
-    const std::wstring wide = text::GbkToWide(std::string_view(&mask, 1));
+    const std::wstring wide = text::WideText(std::string_view(&mask, 1));
     return wide.empty() ? WPARAM(L'*') : WPARAM(wide[0]);
 }
 
@@ -308,7 +308,7 @@ void CEditWnd::OnTextChanged()
     const int copied = ::GetWindowTextW(m_window, wide.data(), length + 1);
     // Straight into the field: the native window shows the text, the control needs no repaint. A
     // character GBK cannot hold becomes '?', which no folder name accepts.
-    m_owner->m_text = text::WideToGbk(std::wstring_view(wide.data(), size_t(std::max(copied, 0)))).c_str();
+    m_owner->m_text = text::GbkFromWideSubstituting(std::wstring_view(wide.data(), size_t(std::max(copied, 0)))).c_str();
     CUIManager* manager = Manager();
     if (!manager)
         return;

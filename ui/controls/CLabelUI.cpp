@@ -40,7 +40,7 @@ void CLabelUI::SetText(const char* text)
 void CLabelUI::RebuildWideText()
 {
     // The text is GBK whatever the system's code page, so it is read as code page 936.
-    m_wideText = text::GbkToWide(std::string_view(m_text.GetData(), size_t(m_text.GetLength())));
+    m_wideText = text::WideText(std::string_view(m_text.GetData(), size_t(m_text.GetLength())));
 }
 
 void CLabelUI::HandleEvent(UIEvent& event)

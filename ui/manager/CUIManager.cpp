@@ -36,7 +36,7 @@ void InitialiseSharedDefaults(UIResourceBlock& shared)
     description.lfQuality = kSmoothedQuality;
     UIFontInfo& font = shared.defaultFont;
     font.font = ::CreateFontIndirectW(&description);
-    font.name = text::WideToGbk(description.lfFaceName).c_str();
+    font.name = text::GbkFromWideSubstituting(description.lfFaceName).c_str();
     font.size = -description.lfHeight;
     font.bold = description.lfWeight >= FW_BOLD;
     font.underline = description.lfUnderline == 1;
@@ -136,7 +136,7 @@ CUIString CUIManager::GetModuleFolder()
         return CUIString();
     wchar_t path[MAX_PATH + 1] = {};
     ::GetModuleFileNameW(GetModuleInstance(), path, MAX_PATH);
-    const CUIString full(text::WideToGbk(path).c_str());
+    const CUIString full(text::GbkFromWideSubstituting(path).c_str());
     const int slash = full.ReverseFind('\\');
     return slash < 0 ? CUIString() : full.Left(slash + 1);
 }

@@ -35,7 +35,7 @@ HFONT CreateSkinFont(const char* faceName, int size, bool bold, bool underline, 
     LOGFONTW description {};
     ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof description, &description);
     const CUIString face(faceName ? faceName : "", kFaceNameLength); // never half a character
-    const std::wstring wideFace = text::GbkToWide(face.GetData());
+    const std::wstring wideFace = text::WideText(face.GetData());
     const size_t faceUnits = std::min<size_t>(wideFace.size(), LF_FACESIZE - 1);
     std::memcpy(description.lfFaceName, wideFace.data(), faceUnits * sizeof(wchar_t));
     description.lfFaceName[faceUnits] = L'\0';

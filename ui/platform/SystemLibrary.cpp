@@ -24,7 +24,7 @@ Function Lookup(HMODULE library, const char* name)
 
 HMODULE LoadSystemLibrary(const char* name)
 {
-    const std::wstring wideName = text::GbkToWide(name);
+    const std::wstring wideName = text::WideText(name);
     HMODULE library = ::LoadLibraryExW(wideName.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (library || ::GetLastError() != ERROR_INVALID_PARAMETER)
         return library;

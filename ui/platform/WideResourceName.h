@@ -22,7 +22,7 @@ public:
             m_pointer = MAKEINTRESOURCEW(LOWORD(reinterpret_cast<ULONG_PTR>(name)));
             return;
         }
-        m_text = text::GbkToWide(name);
+        m_text = text::WideText(name);
         m_pointer = m_text.c_str();
     }
     WideResourceName(const WideResourceName&) = delete;

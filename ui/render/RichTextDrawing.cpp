@@ -167,7 +167,7 @@ private:
     int TextWidth(const char* text, size_t length) const
     {
         SIZE size {};
-        const std::wstring wide = text::GbkToWide(std::string_view(text, length));
+        const std::wstring wide = text::WideText(std::string_view(text, length));
         ::GetTextExtentPoint32W(m_dc, wide.c_str(), static_cast<int>(wide.size()), &size);
         return size.cx;
     }
@@ -175,7 +175,7 @@ private:
     void DrawRun(int x, int y, const char* text, size_t length)
     {
         ::SetBkMode(m_dc, m_selected ? OPAQUE : TRANSPARENT);
-        const std::wstring wide = text::GbkToWide(std::string_view(text, length));
+        const std::wstring wide = text::WideText(std::string_view(text, length));
         ::TextOutW(m_dc, x, y, wide.c_str(), static_cast<int>(wide.size()));
         ::SetBkMode(m_dc, TRANSPARENT);
     }

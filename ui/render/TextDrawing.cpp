@@ -21,7 +21,7 @@ void DrawPlainText(HDC surface, IDrawResourcesUI* manager, CUIRect& rect, const 
     {
         ScopedSelection font(surface, manager->GetFont(fontIndex));
         RECT area = rect;
-        const std::wstring wide = text::GbkToWide(std::string_view(expanded.GetData(), size_t(expanded.GetLength())));
+        const std::wstring wide = text::WideText(std::string_view(expanded.GetData(), size_t(expanded.GetLength())));
         ::DrawTextW(surface, wide.c_str(), static_cast<int>(wide.size()), &area, style | TextStyle::NoPrefix);
         if (style & TextStyle::CalcRect)
             rect = area;

@@ -131,7 +131,7 @@ bool CSkinMarkup::LoadFromBuffer(const uint8_t* bytes, size_t length, SkinTextEn
     case SkinTextEncoding::Utf8: {
         const bool mark = length >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
         const size_t skip = mark ? 3 : 0;
-        decoded = text::Utf8ToGbkSubstituting(
+        decoded = text::Utf8ToAnsiSubstituting(
             std::string_view(reinterpret_cast<const char*>(bytes) + skip, length - skip));
         break;
     }

@@ -33,7 +33,7 @@ bool CWindowWnd::RegisterWindowClass()
 {
     // Classes are registered in their wide form, so that every message the window receives
     // carries UTF-16 text whatever the system's ANSI code page.
-    const std::wstring className = text::GbkToWide(WindowClassName());
+    const std::wstring className = text::WideText(WindowClassName());
     WNDCLASSW windowClass {};
     windowClass.style = ClassStyle();
     windowClass.lpfnWndProc = StandardWindowProc;
@@ -46,8 +46,8 @@ bool CWindowWnd::RegisterWindowClass()
 bool CWindowWnd::RegisterSuperclass()
 {
     // The base class may be a system class or one of this module's.
-    const std::wstring baseName = text::GbkToWide(SuperClassName());
-    const std::wstring className = text::GbkToWide(WindowClassName());
+    const std::wstring baseName = text::WideText(SuperClassName());
+    const std::wstring className = text::WideText(WindowClassName());
     WNDCLASSEXW base {};
     base.cbSize = sizeof base;
     if (!::GetClassInfoExW(nullptr, baseName.c_str(), &base)
@@ -68,8 +68,8 @@ HWND CWindowWnd::Create(HWND parent, const char* caption, DWORD style, DWORD exS
         return nullptr;
     // The window procedure stores the handle when the first message arrives; the return value
     // is the same handle, or null when creation failed (then the procedure has cleared it).
-    const std::wstring className = text::GbkToWide(WindowClassName());
-    const std::wstring wideCaption = text::GbkToWide(caption);
+    const std::wstring className = text::WideText(WindowClassName());
+    const std::wstring wideCaption = text::WideText(caption);
     const HWND window = ::CreateWindowExW(exStyle, className.c_str(), caption ? wideCaption.c_str() : nullptr, style,
                                           x, y, width, height, parent, menu, CUIManager::GetModuleInstance(), this);
     if (window == nullptr)

@@ -245,8 +245,8 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool&)
         root = builder.Create(SkinFile(), nullptr, this, &m_manager, nullptr);
     }
     if (root == nullptr) {
-        ::MessageBoxW(nullptr, text::GbkToWide(windowtexts::kMsgSkinLoadFailed).c_str(),
-                      text::GbkToWide(windowtexts::kCaptionSkinLoadFailed).c_str(), MB_ICONERROR | MB_OK);
+        ::MessageBoxW(nullptr, text::WideText(windowtexts::kMsgSkinLoadFailed).c_str(),
+                      text::WideText(windowtexts::kCaptionSkinLoadFailed).c_str(), MB_ICONERROR | MB_OK);
         ::ExitProcess(1);
     }
 

@@ -56,7 +56,7 @@ TEST(SmoothText, twelve_pixel_chinese_is_smoothed_and_whole_in_the_default_font_
     const std::wstring glyphs = L"我已阅读并同意正在安装";
     for (const int font : fonts) {
         for (const wchar_t glyph : glyphs) {
-            const std::string gbk = text::WideToGbk(std::wstring(1, glyph));
+            const std::string gbk = text::GbkFromWideSubstituting(std::wstring(1, glyph));
             TestSurface surface(24, 24);
             CUIRect rect(kLeft, kTop, 24, 24);
             DrawPlainText(surface.dc(), &manager, rect, gbk.c_str(), 0xFF000000, font, TextStyle::SingleLine);

@@ -241,6 +241,6 @@ TEST_F(WindowWrapperTest, gbk_class_names_and_captions_reach_the_platform_as_utf
         EXPECT_STREQ(text, L"\u6536\u94F6\u7CFB\u7EDF") << c.className;
         wchar_t className[32] = {};
         ::GetClassNameW(handle, className, 32);
-        EXPECT_EQ(text::WideToGbk(className), c.className);
+        EXPECT_EQ(text::GbkFromWideSubstituting(className), c.className);
     }
 }
