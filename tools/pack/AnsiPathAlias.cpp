@@ -23,7 +23,7 @@ std::wstring Wide(const std::string& utf8)
     return std::wstring(wide.begin(), wide.end());
 }
 
-// The short form of an existing path in the ANSI code page; empty when there is none.
+// The short form of an existing path in GBK; empty when there is none.
 std::string ShortAnsiName(const std::string& nativePath)
 {
     const std::wstring wide = Wide(nativePath);
@@ -35,14 +35,9 @@ std::string ShortAnsiName(const std::string& nativePath)
     if (written == 0 || written >= length)
         return {};
     shortName.resize(written);
-    BOOL lossy = FALSE;
-    const int bytes = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, shortName.data(), int(written), nullptr, 0,
-                                            nullptr, &lossy);
-    if (bytes <= 0 || lossy)
-        return {};
-    std::string ansi(size_t(bytes), '\0');
-    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, shortName.data(), int(written), ansi.data(), bytes, nullptr, &lossy);
-    return lossy ? std::string() : ansi;
+    // The package code opens paths as GBK, whatever the system's code page.
+    std::string gbk;
+    return text::GbkFromWide(shortName, gbk) ? gbk : std::string();
 }
 
 #endif
