@@ -28,8 +28,8 @@ bool Shown(const CScrollBarUI* bar)
 
 CUIRect CContainerUI::ChildArea() const
 {
-    CUIRect area(m_itemRect.left + m_inset.left, m_itemRect.top + m_inset.top, m_itemRect.right - m_inset.right,
-                 m_itemRect.bottom - m_inset.bottom);
+    CUIRect area(m_itemRect.left + GetInset().left, m_itemRect.top + GetInset().top, m_itemRect.right - GetInset().right,
+                 m_itemRect.bottom - GetInset().bottom);
     if (Shown(m_verticalScrollBar)) {
         area.right -= m_verticalScrollBar->GetFixedWidth();
     }
@@ -41,8 +41,8 @@ CUIRect CContainerUI::ChildArea() const
 
 CUIRect CContainerUI::GetContentRect() const
 {
-    CUIRect rect(m_itemRect.left + m_inset.left, m_itemRect.top + m_inset.top, m_itemRect.right - m_inset.right,
-                 m_itemRect.bottom - m_inset.bottom);
+    CUIRect rect(m_itemRect.left + GetInset().left, m_itemRect.top + GetInset().top, m_itemRect.right - GetInset().right,
+                 m_itemRect.bottom - GetInset().bottom);
     if (Shown(m_verticalScrollBar)) {
         const int32_t position = m_verticalScrollBar->GetScrollPos();
         rect.top -= position;
@@ -310,14 +310,14 @@ int32_t PageWidth(const CUIRect& rect, const CUIRect& inset, const CScrollBarUI*
 void CContainerUI::PageUp()
 {
     UIScrollPair position = GetScrollPos();
-    position.cy -= PageHeight(m_itemRect, m_inset, m_horizontalScrollBar);
+    position.cy -= PageHeight(m_itemRect, GetInset(), m_horizontalScrollBar);
     SetScrollPos(position);
 }
 
 void CContainerUI::PageDown()
 {
     UIScrollPair position = GetScrollPos();
-    position.cy += PageHeight(m_itemRect, m_inset, m_horizontalScrollBar);
+    position.cy += PageHeight(m_itemRect, GetInset(), m_horizontalScrollBar);
     SetScrollPos(position);
 }
 
@@ -352,14 +352,14 @@ void CContainerUI::LineRight()
 void CContainerUI::PageLeft()
 {
     UIScrollPair position = GetScrollPos();
-    position.cx -= PageWidth(m_itemRect, m_inset, m_verticalScrollBar);
+    position.cx -= PageWidth(m_itemRect, GetInset(), m_verticalScrollBar);
     SetScrollPos(position);
 }
 
 void CContainerUI::PageRight()
 {
     UIScrollPair position = GetScrollPos();
-    position.cx += PageWidth(m_itemRect, m_inset, m_verticalScrollBar);
+    position.cx += PageWidth(m_itemRect, GetInset(), m_verticalScrollBar);
     SetScrollPos(position);
 }
 

@@ -129,7 +129,7 @@ bool CEditWnd::Init(CEditUI* owner)
 CUIRect CEditWnd::CalcNativeRect() const
 {
     CUIRect rc = m_owner->GetPos();
-    const CUIRect& padding = m_owner->m_textPadding;
+    const CUIRect padding = m_owner->GetTextPadding();
     rc.left += padding.left;
     rc.top += padding.top;
     rc.right -= padding.right;

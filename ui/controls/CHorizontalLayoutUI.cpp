@@ -26,8 +26,8 @@ void* CHorizontalLayoutUI::FindInterface(const char* name)
 void CHorizontalLayoutUI::SetPos(const CUIRect& rect, bool invalidate)
 {
     CControlUI::SetPos(rect, invalidate);
-    CUIRect area(m_itemRect.left + m_inset.left, m_itemRect.top + m_inset.top, m_itemRect.right - m_inset.right,
-                 m_itemRect.bottom - m_inset.bottom);
+    CUIRect area(m_itemRect.left + GetInset().left, m_itemRect.top + GetInset().top, m_itemRect.right - GetInset().right,
+                 m_itemRect.bottom - GetInset().bottom);
     if (m_children.IsEmpty()) {
         // Unlike the vertical layout, the scroll bars are not yet taken off here.
         UpdateScrollBars(area, 0, 0);
@@ -46,7 +46,7 @@ void CHorizontalLayoutUI::SetPos(const CUIRect& rect, bool invalidate)
     input.available = CUISize(area.GetWidth(), area.GetHeight());
     input.originX = area.left;
     input.originY = area.top; // a row ignores the vertical scroll position
-    input.childPadding = m_childPadding;
+    input.childPadding = GetChildPadding();
     if (horizontal) {
         input.available.cx += m_horizontalScrollBar->GetScrollRange();
         input.originX -= m_horizontalScrollBar->GetScrollPos();

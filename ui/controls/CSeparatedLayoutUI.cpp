@@ -86,9 +86,9 @@ bool CSeparatedLayoutUI::HandleSeparatorEvent(const UIEvent& event)
                 m_dragRect = dragged;
                 // Stored directly: during a preview the layout must not run yet.
                 if (Vertical())
-                    m_fixedSize.cy = dragged.GetHeight();
+                    m_fixedSize.cy = Density().Unscale(dragged.GetHeight());
                 else
-                    m_fixedSize.cx = dragged.GetWidth();
+                    m_fixedSize.cx = Density().Unscale(dragged.GetWidth());
                 if (m_separatorImmediate) {
                     m_itemRect = dragged;
                     RequestParentLayout();

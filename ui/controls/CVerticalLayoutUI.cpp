@@ -26,8 +26,8 @@ void* CVerticalLayoutUI::FindInterface(const char* name)
 void CVerticalLayoutUI::SetPos(const CUIRect& rect, bool invalidate)
 {
     CControlUI::SetPos(rect, invalidate);
-    CUIRect area(m_itemRect.left + m_inset.left, m_itemRect.top + m_inset.top, m_itemRect.right - m_inset.right,
-                 m_itemRect.bottom - m_inset.bottom);
+    CUIRect area(m_itemRect.left + GetInset().left, m_itemRect.top + GetInset().top, m_itemRect.right - GetInset().right,
+                 m_itemRect.bottom - GetInset().bottom);
     const bool vertical = m_verticalScrollBar != nullptr && m_verticalScrollBar->IsVisible();
     const bool horizontal = m_horizontalScrollBar != nullptr && m_horizontalScrollBar->IsVisible();
     if (vertical) {
@@ -45,7 +45,7 @@ void CVerticalLayoutUI::SetPos(const CUIRect& rect, bool invalidate)
     input.available = CUISize(area.GetWidth(), area.GetHeight());
     input.originX = area.left;
     input.originY = area.top;
-    input.childPadding = m_childPadding;
+    input.childPadding = GetChildPadding();
     if (horizontal) {
         input.available.cx += m_horizontalScrollBar->GetScrollRange();
         input.originX -= m_horizontalScrollBar->GetScrollPos();
