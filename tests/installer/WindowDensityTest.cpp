@@ -51,3 +51,35 @@ TEST_F(DensityWindow, a_density_change_rescales_the_window_and_going_back_restor
     EXPECT_EQ(WindowSize().cy, 400);
     EXPECT_TRUE(Capture() == before) << "the window at 96 dots per inch again differs from how it opened";
 }
+
+TEST_F(DensityWindow, an_open_folder_edit_is_opened_again_with_the_font_of_the_new_density)
+{
+    SkinUI::CControlUI* edit = Manager().FindControl(installertexts::kPathEdit);
+    ASSERT_NE(edit, nullptr);
+    Manager().SetFocus(edit);
+    Pump();
+    ASSERT_NE(edit->NativeWindow(), nullptr);
+    auto fontHeight = [&] {
+        LOGFONTW font {};
+        const auto handle = reinterpret_cast<HFONT>(::SendMessageW(edit->NativeWindow(), WM_GETFONT, 0, 0));
+        return ::GetObjectW(handle, sizeof font, &font) == sizeof font ? -font.lfHeight : 0;
+    };
+    EXPECT_EQ(fontHeight(), 14);
+    const std::string text = edit->GetText().GetData();
+
+    ChangeDensity(144);
+    ASSERT_NE(edit->NativeWindow(), nullptr);
+    EXPECT_EQ(Manager().GetFocus(), edit);
+    EXPECT_EQ(fontHeight(), 21);
+    EXPECT_EQ(std::string(edit->GetText().GetData()), text);
+    // The native box lies inside the scaled control.
+    RECT box {};
+    ::GetWindowRect(edit->NativeWindow(), &box);
+    ::MapWindowPoints(nullptr, m_handle, reinterpret_cast<POINT*>(&box), 2);
+    const CUIRect pos = edit->GetPos();
+    EXPECT_GE(box.left, pos.left);
+    EXPECT_LE(box.right, pos.right);
+    EXPECT_GE(box.top, pos.top);
+    EXPECT_LE(box.bottom, pos.bottom);
+    EXPECT_GT(box.right - box.left, 700); // 510 skin pixels less the padding, scaled
+}

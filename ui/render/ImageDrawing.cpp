@@ -96,6 +96,10 @@ void DrawMiddle(const PieceDrawer& piece, const CUIRect& m, int sx, int sy, int 
     }
 }
 
+// The largest copy (in pixels, 64 MiB of them) made of a picture for the rectangle it is stretched
+// over on a denser monitor.
+constexpr int64_t kMaxStretchedCopyPixels = int64_t(4096) * 4096;
+
 // A rectangle in the picture's pixels, in the pixels of its copy for the current density.
 CUIRect ScaleInto(const CUIRect& rect, const UIImageInfo& image)
 {
@@ -202,9 +206,11 @@ bool DrawImage(HDC surface, IDrawResourcesUI* manager, const CUIRect& item, cons
     CUIRect corner = info.corner;
     if (!scale.IsIdentity()) {
         // A whole picture stretched over its rectangle is resampled to that rectangle's size at
-        // once, so that it is copied pixel for pixel rather than stretched a second time.
+        // once, so that it is copied pixel for pixel rather than stretched a second time; a
+        // rectangle too large to keep a copy of takes the picture's scaled size instead.
         const bool wholeStretched = info.corner == CUIRect() && !info.xtiled && !info.ytiled &&
-                                    info.source == CUIRect(0, 0, info.image->width, info.image->height);
+                                    info.source == CUIRect(0, 0, info.image->width, info.image->height) &&
+                                    int64_t(r.GetWidth()) * r.GetHeight() <= kMaxStretchedCopyPixels;
         const CUISize size = wholeStretched ? CUISize(r.GetWidth(), r.GetHeight())
                                             : scale.Scale(CUISize(info.image->width, info.image->height));
         if (PrepareScaledImage(*info.image, scale, size)) {

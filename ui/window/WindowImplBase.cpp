@@ -313,15 +313,24 @@ LRESULT WindowImplBase::OnDpiChanged(WPARAM wParam, LPARAM lParam)
     // A control's native window (the edit box's) holds a font of the old size: it is closed, and
     // opened again with the new one once the tree is laid out at the new density.
     CControlUI* focus = m_manager.GetFocus();
-    const bool reopen = focus != nullptr && focus->NativeWindow() != nullptr;
-    if (reopen)
+    const HWND native = focus != nullptr ? focus->NativeWindow() : nullptr;
+    const bool reopen = native != nullptr;
+    if (reopen) {
         m_manager.SetFocus(nullptr);
+        // Losing the focus only posts its close; it must be gone before the control opens again.
+        if (::IsWindow(native))
+            ::SendMessageW(native, WM_CLOSE, 0, 0);
+    }
     m_manager.SetDpi(LOWORD(wParam));
     if (const auto* suggested = reinterpret_cast<const RECT*>(lParam))
         ::SetWindowPos(m_window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                        suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-    if (reopen)
-        m_manager.SetFocusLater(focus);
+    if (reopen) {
+        // Laid out (painted) now, so that the native window opens at the control's new place.
+        ::InvalidateRect(m_window, nullptr, FALSE);
+        ::UpdateWindow(m_window);
+        m_manager.SetFocus(focus);
+    }
     return 0;
 }
 
