@@ -348,7 +348,7 @@ void CContainerUI::RemoveAll()
 
 CUIRect CContainerUI::GetInset() const
 {
-    return m_inset;
+    return Density().Scale(m_inset);
 }
 
 void CContainerUI::SetInset(const CUIRect& inset)
@@ -359,7 +359,7 @@ void CContainerUI::SetInset(const CUIRect& inset)
 
 int32_t CContainerUI::GetChildPadding() const
 {
-    return m_childPadding;
+    return Density().Scale(m_childPadding);
 }
 
 void CContainerUI::SetChildPadding(int32_t padding)

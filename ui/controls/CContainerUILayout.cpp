@@ -17,8 +17,8 @@ bool Shown(const CScrollBarUI* bar)
 
 CUIRect CContainerUI::ChildArea() const
 {
-    CUIRect area(m_itemRect.left + m_inset.left, m_itemRect.top + m_inset.top, m_itemRect.right - m_inset.right,
-                 m_itemRect.bottom - m_inset.bottom);
+    CUIRect area(m_itemRect.left + GetInset().left, m_itemRect.top + GetInset().top, m_itemRect.right - GetInset().right,
+                 m_itemRect.bottom - GetInset().bottom);
     if (Shown(m_verticalScrollBar)) {
         area.right -= m_verticalScrollBar->GetFixedWidth();
     }
@@ -30,8 +30,8 @@ CUIRect CContainerUI::ChildArea() const
 
 CUIRect CContainerUI::GetContentRect() const
 {
-    CUIRect rect(m_itemRect.left + m_inset.left, m_itemRect.top + m_inset.top, m_itemRect.right - m_inset.right,
-                 m_itemRect.bottom - m_inset.bottom);
+    CUIRect rect(m_itemRect.left + GetInset().left, m_itemRect.top + GetInset().top, m_itemRect.right - GetInset().right,
+                 m_itemRect.bottom - GetInset().bottom);
     if (Shown(m_verticalScrollBar)) {
         const int32_t position = m_verticalScrollBar->GetScrollPos();
         rect.top -= position;

@@ -113,14 +113,14 @@ int32_t PageWidth(const CUIRect& rect, const CUIRect& inset, const CScrollBarUI*
 void CContainerUI::PageUp()
 {
     UIScrollPair position = GetScrollPos();
-    position.cy -= PageHeight(m_itemRect, m_inset, m_horizontalScrollBar);
+    position.cy -= PageHeight(m_itemRect, GetInset(), m_horizontalScrollBar);
     SetScrollPos(position);
 }
 
 void CContainerUI::PageDown()
 {
     UIScrollPair position = GetScrollPos();
-    position.cy += PageHeight(m_itemRect, m_inset, m_horizontalScrollBar);
+    position.cy += PageHeight(m_itemRect, GetInset(), m_horizontalScrollBar);
     SetScrollPos(position);
 }
 
@@ -155,14 +155,14 @@ void CContainerUI::LineRight()
 void CContainerUI::PageLeft()
 {
     UIScrollPair position = GetScrollPos();
-    position.cx -= PageWidth(m_itemRect, m_inset, m_verticalScrollBar);
+    position.cx -= PageWidth(m_itemRect, GetInset(), m_verticalScrollBar);
     SetScrollPos(position);
 }
 
 void CContainerUI::PageRight()
 {
     UIScrollPair position = GetScrollPos();
-    position.cx += PageWidth(m_itemRect, m_inset, m_verticalScrollBar);
+    position.cx += PageWidth(m_itemRect, GetInset(), m_verticalScrollBar);
     SetScrollPos(position);
 }
 

@@ -138,9 +138,11 @@ int32_t CControlUI::GetY() const
     return m_itemRect.top;
 }
 
+DpiScale CControlUI::Density() const { return m_manager != nullptr ? m_manager->GetDpiScale() : DpiScale(); }
+
 CUIRect CControlUI::GetPadding() const
 {
-    return m_padding;
+    return Density().Scale(m_padding);
 }
 
 void CControlUI::SetPadding(const CUIRect& padding)
@@ -151,7 +153,7 @@ void CControlUI::SetPadding(const CUIRect& padding)
 
 UIPoint CControlUI::GetFixedOffset() const
 {
-    return m_fixedOffset;
+    return Density().Scale(m_fixedOffset);
 }
 
 void CControlUI::SetFixedOffset(UIPoint offset)
@@ -173,7 +175,7 @@ void CControlUI::SetFloatAnchors(const UIFloatAnchors& anchors)
 
 int32_t CControlUI::GetFixedWidth() const
 {
-    return m_fixedSize.cx;
+    return Density().Scale(m_fixedSize.cx);
 }
 
 void CControlUI::SetFixedWidth(int32_t width)
@@ -188,7 +190,7 @@ void CControlUI::SetFixedWidth(int32_t width)
 
 int32_t CControlUI::GetFixedHeight() const
 {
-    return m_fixedSize.cy;
+    return Density().Scale(m_fixedSize.cy);
 }
 
 void CControlUI::SetFixedHeight(int32_t height)
@@ -216,7 +218,7 @@ bool StoreLimit(int32_t& field, int32_t value)
 
 int32_t CControlUI::GetMinWidth() const
 {
-    return m_minSize.cx;
+    return Density().Scale(m_minSize.cx);
 }
 
 void CControlUI::SetMinWidth(int32_t width)
@@ -228,7 +230,7 @@ void CControlUI::SetMinWidth(int32_t width)
 
 int32_t CControlUI::GetMaxWidth() const
 {
-    return m_maxSize.cx;
+    return Density().ScaleLimit(m_maxSize.cx, kDefaultMaxSize);
 }
 
 void CControlUI::SetMaxWidth(int32_t width)
@@ -240,7 +242,7 @@ void CControlUI::SetMaxWidth(int32_t width)
 
 int32_t CControlUI::GetMinHeight() const
 {
-    return m_minSize.cy;
+    return Density().Scale(m_minSize.cy);
 }
 
 void CControlUI::SetMinHeight(int32_t height)
@@ -252,7 +254,7 @@ void CControlUI::SetMinHeight(int32_t height)
 
 int32_t CControlUI::GetMaxHeight() const
 {
-    return m_maxSize.cy;
+    return Density().ScaleLimit(m_maxSize.cy, kDefaultMaxSize);
 }
 
 void CControlUI::SetMaxHeight(int32_t height)
@@ -499,7 +501,7 @@ void CControlUI::HandleEvent(UIEvent& event)
 
 CUISize CControlUI::MeasureSize(CUISize /*available*/)
 {
-    return m_fixedSize;
+    return Density().Scale(m_fixedSize);
 }
 
 void CControlUI::PaintOverlay(HDC /*surface*/, const CUIRect& /*paint*/)

@@ -17,6 +17,7 @@
 #include "ui/core/CUISize.h"
 #include "ui/core/CUIString.h"
 #include "ui/core/CUIStringMap.h"
+#include "ui/core/DpiScale.h"
 #include "ui/core/UIRecords.h"
 #include "ui/render/UIDrawInfo.h"
 
@@ -189,6 +190,9 @@ protected:
     // Clips `area` by every ancestor's rectangle and hands what is left to the manager; nothing
     // when an ancestor is hidden or nothing is left.
     void InvalidateClipped(CUIRect area);
+    // The density of the manager's window (the base one without a manager): the skin lengths the
+    // control keeps are scaled by it wherever the layout and painting read them.
+    DpiScale Density() const;
     // While this control's mouse is off, its mouse events go to the parent (without one, to the
     // base handling); true when the event was passed on so.
     bool PassOnMouseEventWhileOff(UIEvent& event);

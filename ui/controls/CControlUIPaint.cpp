@@ -66,8 +66,9 @@ void CControlUI::SetPos(const CUIRect& rect, bool invalidate)
             const CUIRect parent = m_parent->GetPos();
             const FloatingPlacement placement =
                 FloatingFromRect(target, m_floatAnchors, parent.GetWidth(), parent.GetHeight());
-            m_fixedOffset = placement.offset;
-            m_fixedSize = placement.size;
+            // Kept as skin lengths: the layout scales them again.
+            m_fixedOffset = Density().Unscale(placement.offset);
+            m_fixedSize = Density().Unscale(placement.size);
             target.Offset(parent.left, parent.top);
             m_itemRect = target;
         }
@@ -132,7 +133,8 @@ void CControlUI::PaintLayers(HDC surface, const CUIRect& paint)
     }
     UIClip roundClip;
     if (m_borderRound.cx > 0 || m_borderRound.cy > 0) {
-        UIClip::ClipToRoundRect(roundClip, surface, m_paintRect, m_itemRect, m_borderRound.cx, m_borderRound.cy);
+        const CUISize round = Density().Scale(m_borderRound);
+        UIClip::ClipToRoundRect(roundClip, surface, m_paintRect, m_itemRect, round.cx, round.cy);
     }
     PaintBackgroundColor(surface);
     PaintBackgroundImage(surface);
@@ -192,9 +194,10 @@ void CControlUI::PaintBorder(HDC surface)
     }
     const uint32_t color = AdjustColor(chosen);
     const CUIRect& r = m_itemRect;
-    const CUIRect& w = m_borderSize;
+    const CUIRect w = Density().Scale(m_borderSize);
     if (m_borderRound.cx > 0 || m_borderRound.cy > 0) {
-        DrawRoundRect(surface, r, w.left, m_borderRound.cx, m_borderRound.cy, color, m_borderStyle);
+        const CUISize round = Density().Scale(m_borderRound);
+        DrawRoundRect(surface, r, w.left, round.cx, round.cy, color, m_borderStyle);
         return;
     }
     if (w.left == w.top && w.left == w.right && w.left == w.bottom) {

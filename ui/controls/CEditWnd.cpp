@@ -142,7 +142,7 @@ WPARAM CEditWnd::WidePasswordChar(char mask)
 CUIRect CEditWnd::CalcNativeRect() const
 {
     CUIRect rc = m_owner->GetPos();
-    const CUIRect& padding = m_owner->m_textPadding;
+    const CUIRect padding = m_owner->GetTextPadding();
     rc.left += padding.left;
     rc.top += padding.top;
     rc.right -= padding.right;

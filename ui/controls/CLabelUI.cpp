@@ -140,7 +140,7 @@ CUISize CLabelUI::MeasureOneLine(CUISize available, int32_t extraHeight)
         if (UIFontInfo* info = m_manager->GetFontInfo(m_font))
             height = info->metrics.tmHeight;
     }
-    return CUISize(m_fixedSize.cx, height + extraHeight);
+    return CUISize(GetFixedWidth(), height + Density().Scale(extraHeight));
 }
 
 CUISize CLabelUI::MeasureSize(CUISize available) { return MeasureOneLine(available, 4); }
@@ -158,10 +158,11 @@ void CLabelUI::DefaultTextColors()
 CUIRect CLabelUI::TextRect() const
 {
     CUIRect rect = m_itemRect;
-    rect.left += m_textPadding.left;
-    rect.top += m_textPadding.top;
-    rect.right -= m_textPadding.right;
-    rect.bottom -= m_textPadding.bottom;
+    const CUIRect padding = GetTextPadding();
+    rect.left += padding.left;
+    rect.top += padding.top;
+    rect.right -= padding.right;
+    rect.bottom -= padding.bottom;
     return rect;
 }
 

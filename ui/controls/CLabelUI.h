@@ -44,7 +44,8 @@ public:
     void SetTextStyle(UINT style);
     UINT GetTextStyle() const { return m_textStyle; }
     void SetTextPadding(const CUIRect& padding);
-    const CUIRect& GetTextPadding() const { return m_textPadding; }
+    // In pixels at the window's density (the skin's value at the base density).
+    CUIRect GetTextPadding() const { return Density().Scale(m_textPadding); }
     void SetShowHtml(bool show = true); // invalidates only when changed
     bool IsShowHtml() const { return m_showHtml; }
 

@@ -175,10 +175,11 @@ bool CLabelUI::PaintEffectText(HDC dc)
         return false;
 
     CUIRect area = m_itemRect;
-    area.left += m_textPadding.left;
-    area.top += m_textPadding.top;
-    area.right -= m_textPadding.right;
-    area.bottom -= m_textPadding.bottom;
+    const CUIRect padding = GetTextPadding();
+    area.left += padding.left;
+    area.top += padding.top;
+    area.right -= padding.right;
+    area.bottom -= padding.bottom;
     const int width = area.GetWidth();
     const int height = area.GetHeight();
     if (m_wideText.empty() || width <= 0 || height <= 0)

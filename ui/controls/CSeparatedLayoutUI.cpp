@@ -33,8 +33,8 @@ uint32_t CSeparatedLayoutUI::BehaviourFlags() const
 void CSeparatedLayoutUI::SetPos(const CUIRect& rect, bool invalidate)
 {
     CControlUI::SetPos(rect, invalidate);
-    const CUIRect inner(m_itemRect.left + m_inset.left, m_itemRect.top + m_inset.top, m_itemRect.right - m_inset.right,
-                        m_itemRect.bottom - m_inset.bottom);
+    const CUIRect inner(m_itemRect.left + GetInset().left, m_itemRect.top + GetInset().top, m_itemRect.right - GetInset().right,
+                        m_itemRect.bottom - GetInset().bottom);
     if (m_children.IsEmpty() && m_rules.emptyKeepsScrollBarArea) {
         UpdateScrollBars(inner, 0, 0);
         return;
@@ -51,7 +51,7 @@ void CSeparatedLayoutUI::SetPos(const CUIRect& rect, bool invalidate)
     input.available = CUISize(area.GetWidth(), area.GetHeight());
     input.originX = area.left;
     input.originY = area.top;
-    input.childPadding = m_childPadding;
+    input.childPadding = GetChildPadding();
     if (horizontal) {
         input.available.cx += m_horizontalScrollBar->GetScrollRange();
         input.originX -= m_horizontalScrollBar->GetScrollPos();
@@ -121,9 +121,9 @@ bool CSeparatedLayoutUI::HandleSeparatorEvent(const UIEvent& event)
                 m_dragRect = dragged;
                 // Stored directly: during a preview the layout must not run yet.
                 if (Vertical())
-                    m_fixedSize.cy = dragged.GetHeight();
+                    m_fixedSize.cy = Density().Unscale(dragged.GetHeight());
                 else
-                    m_fixedSize.cx = dragged.GetWidth();
+                    m_fixedSize.cx = Density().Unscale(dragged.GetWidth());
                 if (m_separatorImmediate) {
                     m_itemRect = dragged;
                     RequestParentLayout();

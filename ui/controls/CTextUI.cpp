@@ -113,8 +113,8 @@ void CTextUI::HandleEvent(UIEvent& event)
 
 CUISize CTextUI::MeasureSize(CUISize available)
 {
-    CUIRect rect(m_textPadding.left, 0, std::max(m_fixedSize.cx, available.cx) - m_textPadding.right,
-                 kMeasureHeight);
+    const CUIRect padding = GetTextPadding();
+    CUIRect rect(padding.left, 0, std::max(GetFixedWidth(), available.cx) - padding.right, kMeasureHeight);
     if (m_manager) {
         HDC dc = m_manager->GetPaintDC();
         if (m_showHtml) {
@@ -125,10 +125,9 @@ CUISize CTextUI::MeasureSize(CUISize available)
             DrawPlainText(dc, m_manager, rect, m_text.GetData(), m_textColor, m_font, m_textStyle | DT_CALCRECT);
         }
     }
-    CUISize size(rect.GetWidth() + m_textPadding.left + m_textPadding.right,
-                 rect.GetHeight() + m_textPadding.top + m_textPadding.bottom);
+    CUISize size(rect.GetWidth() + padding.left + padding.right, rect.GetHeight() + padding.top + padding.bottom);
     if (m_fixedSize.cy != 0)
-        size.cy = m_fixedSize.cy;
+        size.cy = GetFixedHeight();
     return size;
 }
 

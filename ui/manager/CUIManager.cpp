@@ -152,8 +152,9 @@ const ZipReader* CUIManager::GetOpenZip() { return SkinResources::Process().GetO
 void CUIManager::SetInitialSize(int cx, int cy)
 {
     m_initialSize = CUISize(cx, cy);
+    const CUISize scaled = m_dpi.Scale(m_initialSize);
     if (m_window && !m_root)
-        ::SetWindowPos(m_window, nullptr, 0, 0, cx, cy, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+        ::SetWindowPos(m_window, nullptr, 0, 0, scaled.cx, scaled.cy, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
 void CUIManager::SetLayered(bool layered)

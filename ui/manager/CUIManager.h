@@ -20,6 +20,7 @@
 #include "ui/core/CUISize.h"
 #include "ui/core/CUIString.h"
 #include "ui/core/CUIOwningMap.h"
+#include "ui/core/DpiScale.h"
 #include "ui/core/CUIStringMap.h"
 #include "ui/core/UIRecords.h"
 #include "ui/manager/IInputHost.h"
@@ -170,7 +171,18 @@ public:
     static bool IsUseHSL();
     static void GetHSL(int* hue, int* saturation, int* lightness);
 
+    // --- monitor density ---
+    // The density skin lengths are scaled to: the window's size and hit areas, the controls'
+    // lengths, fonts and pictures. Setting another one makes the window's own fonts again at their
+    // new pixel sizes, lets pictures make their copies for it when next drawn (a larger entry of
+    // the skin is read at once where there is one) and lays the tree out again; moving the window
+    // to its new size is the caller's part.
+    void SetDpi(int dpi);
+    DpiScale GetDpiScale() const override { return m_dpi; }
+
     // --- window settings ---
+    // The skin's size at the base density; the window is made that size scaled while no tree is
+    // attached yet.
     void SetInitialSize(int cx, int cy);
     CUISize GetInitSize() const { return m_initialSize; }
     void SetSizeBox(const CUIRect& box) { m_sizeBox = box; }
@@ -320,11 +332,17 @@ private:
     // Empties the window's own tables and gives its device context back.
     void ReleaseWindowResources();
     void SetColor(uint32_t UIResourceBlock::*field, uint32_t color, Sharing sharing);
+    // Replaces the font handle of a record with one at the current density.
+    void RemakeFont(UIFontInfo& info);
+    // Gives the image its larger skin entry for the current density when the skin has one of the
+    // scaled size.
+    void LoadDensityVariant(const char* name, UIImageInfo& image);
 
     HWND m_window = nullptr;
     HDC m_paintDC = nullptr;
     CControlUI* m_root = nullptr;
     UIResourceBlock m_resources;
+    DpiScale m_dpi;
 
     CUISize m_minSize;
     CUISize m_maxSize;

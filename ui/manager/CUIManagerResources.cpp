@@ -5,6 +5,7 @@
 #include "ui/platform/ScopedGdi.h"
 #include "ui/render/FontDefaults.h"
 #include "ui/render/ImageLoader.h"
+#include "ui/render/ScaledImage.h"
 
 #include <algorithm>
 #include <memory>
@@ -81,7 +82,7 @@ void CUIManager::MeasureFont(UIFontInfo& info)
 
 HFONT CUIManager::AddFont(int id, const char* faceName, int size, bool bold, bool underline, bool italic, Sharing sharing)
 {
-    HFONT font = CreateSkinFont(faceName, size, bold, underline, italic);
+    HFONT font = CreateSkinFont(faceName, m_dpi.Scale(size), bold, underline, italic);
     if (!font)
         return nullptr;
     auto* info = new UIFontInfo;
@@ -100,7 +101,7 @@ HFONT CUIManager::AddFont(int id, const char* faceName, int size, bool bold, boo
 
 void CUIManager::SetDefaultFont(const char* faceName, int size, bool bold, bool underline, bool italic, Sharing sharing)
 {
-    HFONT font = CreateSkinFont(faceName, size, bold, underline, italic);
+    HFONT font = CreateSkinFont(faceName, m_dpi.Scale(size), bold, underline, italic);
     if (!font)
         return;
     UIFontInfo& target = sharing == Sharing::Shared ? SharedResources().defaultFont : m_resources.defaultFont;
@@ -195,6 +196,8 @@ UIImageInfo* CUIManager::AddImage(const char* name, const char* resourceType, ui
     if (typed)
         image->resourceType = resourceType;
     image->mask = mask;
+    if (!typed)
+        LoadDensityVariant(name, *image);
     if (keepCopy && image->pixels) {
         const size_t size = size_t(image->width) * size_t(image->height) * 4;
         image->adjustCopy = new uint8_t[size];
@@ -234,6 +237,69 @@ UIImageInfo* CUIManager::GetOrLoadImage(const char* name, const char* resourceTy
 void CUIManager::RemoveAllImages(Sharing sharing)
 {
     (sharing == Sharing::Shared ? SharedResources() : m_resources).images.RemoveAll();
+}
+
+void CUIManager::RemakeFont(UIFontInfo& info)
+{
+    HFONT font = CreateSkinFont(info.name.GetData(), m_dpi.Scale(info.size), info.bold, info.underline, info.italic);
+    if (!font)
+        return; // the old size is better than no text
+    if (info.font)
+        ::DeleteObject(info.font);
+    info.font = font;
+    info.metrics = TEXTMETRICW {};
+    if (m_paintDC)
+        MeasureFont(info);
+}
+
+void CUIManager::LoadDensityVariant(const char* name, UIImageInfo& image)
+{
+    const CUIString variantName = DensityVariantName(name, m_dpi);
+    if (variantName.IsEmpty())
+        return;
+    UIImageInfo* variant = LoadImageFile(variantName.GetData(), nullptr, image.mask);
+    if (!variant)
+        return;
+    // Only a picture of the scaled size stands in for the base one: one of another size would
+    // stretch, and then the base picture resampled to the exact size looks better.
+    if (variant->width == m_dpi.Scale(image.width) && variant->height == m_dpi.Scale(image.height)) {
+        SetScaledImage(image, variant->bitmap, variant->width, variant->height, m_dpi.Dpi(), true);
+        variant->bitmap = nullptr; // now the image's
+    }
+    ReleaseImage(variant);
+}
+
+void CUIManager::SetDpi(int dpi)
+{
+    const DpiScale scale(dpi);
+    if (scale == m_dpi)
+        return;
+    m_dpi = scale;
+    // The window's own fonts follow it; the shared ones belong to every window of the process.
+    for (int i = 0; i < m_resources.fonts.GetSize(); ++i) {
+        if (UIFontInfo* info = m_resources.fonts.Find(m_resources.fonts.GetAt(i), false))
+            RemakeFont(*info);
+    }
+    if (!m_resources.defaultFont.name.IsEmpty()) {
+        RemakeFont(m_resources.defaultFont);
+    } else if (!scale.IsIdentity()) {
+        // The shared default font is made at the base density: the window takes its own copy at
+        // its density.
+        const UIFontInfo& shared = SharedResources().defaultFont;
+        SetDefaultFont(shared.name.GetData(), shared.size, shared.bold, shared.underline, shared.italic);
+    }
+    // Pictures keep the copy of the density they were last drawn at until they are drawn at this
+    // one; a larger entry of the skin for this density replaces it at once.
+    for (const auto* table : { &m_resources.images, &SharedResources().images }) {
+        for (int i = 0; i < table->GetSize(); ++i) {
+            const char* name = table->GetAt(i);
+            UIImageInfo* image = name ? table->Find(name, false) : nullptr;
+            if (image && image->resourceType.IsEmpty() && image->pixels)
+                LoadDensityVariant(name, *image);
+        }
+    }
+    RequestRootLayout();
+    Invalidate();
 }
 
 void CUIManager::AddClassDefaults(const char* elementName, const char* attributes, Sharing sharing)

@@ -46,11 +46,34 @@ const PlatformFunctions& GetPlatformFunctions()
         functions.updateLayeredWindow = Lookup<PlatformFunctions::UpdateLayeredWindowFn>(user32, "UpdateLayeredWindow");
         functions.setLayeredWindowAttributes =
             Lookup<PlatformFunctions::SetLayeredWindowAttributesFn>(user32, "SetLayeredWindowAttributes");
+        functions.getDpiForWindow = Lookup<PlatformFunctions::GetDpiForWindowFn>(user32, "GetDpiForWindow");
+        functions.getDpiForSystem = Lookup<PlatformFunctions::GetDpiForSystemFn>(user32, "GetDpiForSystem");
+        functions.adjustWindowRectExForDpi =
+            Lookup<PlatformFunctions::AdjustWindowRectExForDpiFn>(user32, "AdjustWindowRectExForDpi");
         HMODULE msimg32 = LoadSystemLibrary("msimg32.dll");
         functions.alphaBlend = Lookup<PlatformFunctions::AlphaBlendFn>(msimg32, "AlphaBlend");
         functions.gradientFill = Lookup<PlatformFunctions::GradientFillFn>(msimg32, "GradientFill");
     });
     return functions;
+}
+
+int WindowDpi(HWND window)
+{
+    const PlatformFunctions& functions = GetPlatformFunctions();
+    if (window && functions.getDpiForWindow) {
+        if (const UINT dpi = functions.getDpiForWindow(window))
+            return static_cast<int>(dpi);
+    }
+    if (functions.getDpiForSystem) {
+        if (const UINT dpi = functions.getDpiForSystem())
+            return static_cast<int>(dpi);
+    }
+    int dpi = 0;
+    if (HDC screen = ::GetDC(nullptr)) {
+        dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
+        ::ReleaseDC(nullptr, screen);
+    }
+    return dpi > 0 ? dpi : 96;
 }
 
 void EnsureCommonControls()

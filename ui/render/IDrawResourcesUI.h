@@ -4,6 +4,7 @@
 // the manager, so rendering stays below it and can be driven by any table of resources.
 
 #include "ui/core/CUIString.h"
+#include "ui/core/DpiScale.h"
 #include "ui/render/UIResources.h"
 
 #include <windows.h>
@@ -36,6 +37,8 @@ public:
     virtual POINT GetMousePos() const = 0;
     // The window's device context, for capturing and measuring.
     virtual HDC GetPaintDC() const = 0;
+    // The density of the window's monitor: image rectangles of the skin are scaled by it.
+    virtual DpiScale GetDpiScale() const { return DpiScale(); }
 
     virtual ~IDrawResourcesUI() = default;
 };

@@ -6,6 +6,7 @@
 #include "ui/platform/SystemLibrary.h"
 #include "ui/render/ColorRef.h"
 #include "ui/render/PixelConversion.h"
+#include "ui/render/ScaledImage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -95,6 +96,21 @@ void DrawMiddle(const PieceDrawer& piece, const CUIRect& m, int sx, int sy, int 
     }
 }
 
+// The largest copy (in pixels, 64 MiB of them) made of a picture for the rectangle it is stretched
+// over on a denser monitor.
+constexpr int64_t kMaxStretchedCopyPixels = int64_t(4096) * 4096;
+
+// A rectangle in the picture's pixels, in the pixels of its copy for the current density.
+CUIRect ScaleInto(const CUIRect& rect, const UIImageInfo& image)
+{
+    auto along = [](int32_t value, int32_t from, int32_t to) {
+        return static_cast<int32_t>((int64_t(value) * to * 2 + from) / (int64_t(from) * 2));
+    };
+    return CUIRect(along(rect.left, image.width, image.scaledWidth), along(rect.top, image.height, image.scaledHeight),
+                   along(rect.right, image.width, image.scaledWidth),
+                   along(rect.bottom, image.height, image.scaledHeight));
+}
+
 } // namespace
 
 void BlitImage(HDC surface, HBITMAP bitmap, const CUIRect& r, const CUIRect& paint, const CUIRect& q,
@@ -174,14 +190,37 @@ bool DrawImage(HDC surface, IDrawResourcesUI* manager, const CUIRect& item, cons
     if (!surface)
         return true;
 
+    // On a denser monitor the destination offsets are scaled by the density, and the picture is
+    // drawn from its copy for that density, with the source and corners scaled into it.
+    const DpiScale scale = manager->GetDpiScale();
+    const CUIRect dest = scale.Scale(info.dest);
     CUIRect r = item;
-    if (!(info.dest == CUIRect()))
-        r = CUIRect(item.left + info.dest.left, item.top + info.dest.top, std::min(item.left + info.dest.right, item.right),
-                    std::min(item.top + info.dest.bottom, item.bottom));
+    if (!(dest == CUIRect()))
+        r = CUIRect(item.left + dest.left, item.top + dest.top, std::min(item.left + dest.right, item.right),
+                    std::min(item.top + dest.bottom, item.bottom));
     if (!Overlaps(r, item) || !Overlaps(r, paint))
         return true;
-    BlitImage(surface, info.image->bitmap, r, paint, info.source, info.corner, info.image->alpha, info.fade, info.hole,
-              info.xtiled, info.ytiled);
+
+    HBITMAP bitmap = info.image->bitmap;
+    CUIRect source = info.source;
+    CUIRect corner = info.corner;
+    if (!scale.IsIdentity()) {
+        // A whole picture stretched over its rectangle is resampled to that rectangle's size at
+        // once, so that it is copied pixel for pixel rather than stretched a second time; a
+        // rectangle too large to keep a copy of takes the picture's scaled size instead.
+        const bool wholeStretched = info.corner == CUIRect() && !info.xtiled && !info.ytiled &&
+                                    info.source == CUIRect(0, 0, info.image->width, info.image->height) &&
+                                    int64_t(r.GetWidth()) * r.GetHeight() <= kMaxStretchedCopyPixels;
+        const CUISize size = wholeStretched ? CUISize(r.GetWidth(), r.GetHeight())
+                                            : scale.Scale(CUISize(info.image->width, info.image->height));
+        if (PrepareScaledImage(*info.image, scale, size)) {
+            bitmap = info.image->scaledBitmap;
+            source = ScaleInto(info.source, *info.image);
+            corner = scale.Scale(info.corner);
+        }
+    }
+    BlitImage(surface, bitmap, r, paint, source, corner, info.image->alpha, info.fade, info.hole, info.xtiled,
+              info.ytiled);
     return true;
 }
 

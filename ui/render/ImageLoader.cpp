@@ -49,6 +49,8 @@ void ReleaseImage(UIImageInfo* image)
         return;
     if (image->bitmap)
         ::DeleteObject(image->bitmap);
+    if (image->scaledBitmap)
+        ::DeleteObject(image->scaledBitmap);
     delete[] image->adjustCopy;
     delete image;
 }

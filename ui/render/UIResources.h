@@ -29,6 +29,14 @@ struct UIImageInfo {
     bool keepCopy = false;
     CUIString resourceType;         // empty for files and ZIP entries
     uint32_t mask = 0;              // 0: none
+    // The picture resized for a denser monitor (owned), drawn in place of `bitmap` there; none at
+    // the base density. Made from the pixels when first drawn at a density, or taken from the
+    // skin's larger entry for that density.
+    HBITMAP scaledBitmap = nullptr;
+    int32_t scaledWidth = 0;
+    int32_t scaledHeight = 0;
+    int scaledDpi = 0;              // the density the copy is for; 0: no copy
+    bool scaledFromSkin = false;    // the copy is the skin's own picture for that density
 };
 
 } // namespace SkinUI

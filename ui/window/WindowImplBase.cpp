@@ -4,6 +4,7 @@
 #include "ui/builder/CSkinBuilder.h"
 #include "ui/controls/CControlUI.h"
 #include "ui/platform/ProgramResource.h"
+#include "ui/platform/SystemLibrary.h"
 #include "ui/window/WindowGeometry.h"
 #include "ui/window/WindowTexts.h"
 
@@ -141,13 +142,13 @@ LRESULT WindowImplBase::OnNcHitTest(UINT, WPARAM, LPARAM lParam, bool&)
     HitTestInput input;
     input.point = UIPoint { point.x, point.y };
     input.client = client;
-    input.sizeBox = m_manager.GetSizeBox();
-    input.caption = m_manager.GetCaptionRect();
+    input.sizeBox = m_manager.GetDpiScale().Scale(m_manager.GetSizeBox());
+    input.caption = m_manager.GetDpiScale().Scale(m_manager.GetCaptionRect());
     input.maximised = ::IsZoomed(m_window) != FALSE;
     return static_cast<LRESULT>(ClassifyWindowPoint(input, ClassNameAt, &m_manager));
 }
 
-LRESULT WindowImplBase::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, bool& handled)
+LRESULT WindowImplBase::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, bool&)
 {
     auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
     const RECT work = WorkAreaFromMonitorOrigin(m_window);
@@ -155,16 +156,22 @@ LRESULT WindowImplBase::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, bool& handl
     info->ptMaxPosition.y = work.top;
     info->ptMaxTrackSize.x = work.right - work.left;
     info->ptMaxTrackSize.y = work.bottom - work.top;
-    info->ptMinTrackSize.x = m_manager.GetMinInfo().cx;
-    info->ptMinTrackSize.y = m_manager.GetMinInfo().cy;
-    // The manager may still replace the tracking sizes with the skin's limits.
-    handled = false;
+    // The skin's limits, in pixels at the window's density, replace the tracking sizes they give.
+    const DpiScale scale = m_manager.GetDpiScale();
+    const CUISize minimum = scale.Scale(m_manager.GetMinInfo());
+    const CUISize maximum = scale.Scale(m_manager.GetMaxInfo());
+    info->ptMinTrackSize.x = minimum.cx;
+    info->ptMinTrackSize.y = minimum.cy;
+    if (maximum.cx > 0)
+        info->ptMaxTrackSize.x = maximum.cx;
+    if (maximum.cy > 0)
+        info->ptMaxTrackSize.y = maximum.cy;
     return 0;
 }
 
 LRESULT WindowImplBase::OnSize(UINT, WPARAM, LPARAM, bool& handled)
 {
-    const CUISize corner = m_manager.GetRoundCorner();
+    const CUISize corner = m_manager.GetDpiScale().Scale(m_manager.GetRoundCorner());
     if (!::IsIconic(m_window) && (corner.cx != 0 || corner.cy != 0)) {
         RECT window {};
         ::GetWindowRect(m_window, &window);
@@ -211,6 +218,8 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool&)
 
     m_manager.AttachWindow(m_window, nullptr);
     m_manager.AddPreFilter(this);
+    // Before the skin is read: its size, fonts and lengths are scaled as they arrive.
+    m_manager.SetDpi(WindowDpi(m_window));
 
     CUIString folder = CUIManager::GetResourcePath();
     if (folder.IsEmpty())
@@ -280,6 +289,7 @@ LRESULT WindowImplBase::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_LBUTTONUP: handler = &WindowImplBase::OnLButtonUp; break;
     case WM_MOUSEWHEEL: handler = &WindowImplBase::OnMouseWheel; break;
     case WM_MOUSEHOVER: handler = &WindowImplBase::OnMouseHover; break;
+    case kDpiChangedMessage: return OnDpiChanged(wParam, lParam);
     default: break;
     }
     bool handled = handler != nullptr;
@@ -293,6 +303,32 @@ LRESULT WindowImplBase::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     if (m_manager.HandleWindowMessage(message, wParam, lParam, managerResult))
         return managerResult;
     return CWindowWnd::HandleMessage(message, wParam, lParam);
+}
+
+LRESULT WindowImplBase::OnDpiChanged(WPARAM wParam, LPARAM lParam)
+{
+    // A control's native window (the edit box's) holds a font of the old size: it is closed, and
+    // opened again with the new one once the tree is laid out at the new density.
+    CControlUI* focus = m_manager.GetFocus();
+    const HWND native = focus != nullptr ? focus->NativeWindow() : nullptr;
+    const bool reopen = native != nullptr;
+    if (reopen) {
+        m_manager.SetFocus(nullptr);
+        // Losing the focus only posts its close; it must be gone before the control opens again.
+        if (::IsWindow(native))
+            ::SendMessageW(native, WM_CLOSE, 0, 0);
+    }
+    m_manager.SetDpi(LOWORD(wParam));
+    if (const auto* suggested = reinterpret_cast<const RECT*>(lParam))
+        ::SetWindowPos(m_window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (reopen) {
+        // Laid out (painted) now, so that the native window opens at the control's new place.
+        ::InvalidateRect(m_window, nullptr, FALSE);
+        ::UpdateWindow(m_window);
+        m_manager.SetFocus(focus);
+    }
+    return 0;
 }
 
 void WindowImplBase::OnFinalMessage(HWND)

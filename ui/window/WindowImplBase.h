@@ -96,7 +96,15 @@ public:
     // it lives as long as the process because the manager's ZIP reader reads from it.
     static const uint8_t* ZipResourceCopy();
 
+    // The message the platform sends a window whose monitor density changed (moved to another
+    // monitor, or the user changed the scaling), with the new density and a suggested rectangle.
+    static constexpr UINT kDpiChangedMessage = 0x02E0;
+
 protected:
+    // Rescales to the density in the low word of wParam and takes the suggested window rectangle
+    // that lParam points to (none: the window keeps its rectangle).
+    LRESULT OnDpiChanged(WPARAM wParam, LPARAM lParam);
+
     CUIManager m_manager;
 };
 
