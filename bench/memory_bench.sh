@@ -61,7 +61,7 @@ for cores in 0-1 "0-$((all - 1))"; do
   # Wine hands the program to a process of its own: its peak is read from /proc while it runs.
   kb=0
   while kill -0 "$launcher" 2>/dev/null; do
-    for pid in $(pgrep -f 'setup.exe' || true); do
+    for pid in $(pgrep -f "${work##*/}[/\\\\]setup\\.exe" || true); do
       hwm=$(sed -n 's/VmHWM:\s*\([0-9]*\) kB/\1/p' "/proc/$pid/status" 2>/dev/null || echo 0)
       [ "${hwm:-0}" -gt "$kb" ] && kb=$hwm
     done
