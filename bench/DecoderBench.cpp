@@ -7,14 +7,16 @@
 //   build/bench-host/bench/decoder_bench FILE [RUNS]
 #include "package/ChunkDecompressor.h"
 #include "package/ProgressSink.h"
-#include "tools/pack/ChunkEncoder.h"
 
+#include <LzmaEnc.h>
 #include <lzma.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -32,16 +34,46 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+void* Allocate(void*, size_t size) { return size == 0 ? nullptr : std::malloc(size); }
+void Free(void*, void* address) { std::free(address); }
+ISzAlloc g_allocator = { Allocate, Free };
+
+// A chunk as the writer makes it: U (big-endian), the 5 properties bytes, the raw LZMA data.
+bool Encode(const std::vector<uint8_t>& data, int lc, std::vector<uint8_t>& chunk)
+{
+    CLzmaEncProps props;
+    LzmaEncProps_Init(&props);
+    props.level = 9;
+    props.dictSize = 8u << 20;
+    props.reduceSize = static_cast<UInt32>(data.size());
+    props.lc = lc;
+    props.lp = 0;
+    props.pb = 2;
+    chunk.assign(package::kChunkHeaderSize + data.size() + data.size() / 3 + 256, 0);
+    const size_t size = data.size();
+    chunk[0] = uint8_t(size >> 24);
+    chunk[1] = uint8_t(size >> 16);
+    chunk[2] = uint8_t(size >> 8);
+    chunk[3] = uint8_t(size);
+    SizeT packed = chunk.size() - package::kChunkHeaderSize;
+    SizeT propsSize = LZMA_PROPS_SIZE;
+    if (LzmaEncode(chunk.data() + package::kChunkHeaderSize, &packed, data.data(), data.size(), &props,
+                   chunk.data() + 4, &propsSize, 0, nullptr, &g_allocator, &g_allocator) != SZ_OK)
+        return false;
+    chunk.resize(package::kChunkHeaderSize + packed);
+    return true;
+}
+
 // The installer's path: the chunk decoded whole into a buffer of its unpacked size.
 bool DecodeOurs(const std::vector<uint8_t>& chunk, std::vector<uint8_t>& out)
 {
-    package::ChunkHeader header;
-    if (!package::ChunkHeader::Parse(chunk.data(), chunk.size(), header))
-        return false;
-    package::MemoryChunkInput input(chunk.data() + package::kChunkHeaderSize, chunk.size() - package::kChunkHeaderSize);
     package::NoProgress progress;
-    out.resize(header.unpackedSize);
-    return package::DecodeChunk(header, input, out.data(), nullptr, progress) == package::DecodeResult::Ok;
+    const std::unique_ptr<uint8_t[]> decoded =
+        package::DecompressChunkTo(chunk.data(), static_cast<int32_t>(chunk.size()), progress);
+    if (!decoded)
+        return false;
+    out.assign(decoded.get(), decoded.get() + ChunkUnpackedSize(chunk.data(), static_cast<int32_t>(chunk.size())));
+    return true;
 }
 
 // liblzma's raw LZMA1 decoder on the chunk's data after its 9-byte header; false when it
@@ -86,10 +118,8 @@ int main(int argc, char** argv)
     }
     std::printf("input %zu bytes, %d runs each\n", data.size(), runs);
     for (const int lc : { 3, 6 }) {
-        pack::LzmaSettings settings;
-        settings.lc = lc;
         std::vector<uint8_t> chunk;
-        if (!pack::EncodeChunk(data.data(), data.size(), settings, chunk)) {
+        if (!Encode(data, lc, chunk)) {
             std::fprintf(stderr, "encoding failed\n");
             return 1;
         }
