@@ -10,8 +10,9 @@
 #     makensis with a solid LZMA script (bench/reference.nsi): wall time (medians of alternating
 #     rounds) and peak memory, and the two installers' sizes;
 #   - installing under Wine: the probe stub, which unpacks its package with the install job's own
-#     extraction, against the NSIS installer's silent install (/S): the median of RUNS runs
-#     (hyperfine), and the peak memory of one run of each;
+#     extraction, against the NSIS installer's silent install (/S), pinned to two cores, to four
+#     and on all of them (taskset): the median of RUNS runs of each pair (hyperfine), and the peak
+#     memory of one run of each;
 #   - the install path itself (install_path_bench.exe under Wine): the parallel extraction
 #     against decoding and unpacking the chunks one after another, as before.
 set -euo pipefail
@@ -76,11 +77,21 @@ trap 'WINEPREFIX="$work/wine-prefix" wineserver -k' EXIT
 out="Z:${work//\//\\}\\out"
 out_nsis="Z:${work//\//\\}\\out-nsis"
 
-echo "== installing under Wine (median of $runs runs)"
-hyperfine --runs "$runs" --export-json "$work/install.json" \
-  --prepare "rm -rf '$work/out' '$work/out-nsis'" \
-  -n ours "wine '$work/setup.exe' '$out'" \
-  -n nsis "wine '$work/nsis-setup.exe' /S /D=$out_nsis"
+# Each core count pairs the two installers in one hyperfine run, so that both see the same load.
+all=$(nproc)
+for cores in 0-1 0-3 "0-$((all - 1))"; do
+  echo "== installing under Wine on cores $cores (median of $runs runs)"
+  hyperfine --runs "$runs" --export-json "$work/install-$cores.json" \
+    --prepare "rm -rf '$work/out' '$work/out-nsis'" \
+    -n ours "taskset -c $cores wine '$work/setup.exe' '$out'" \
+    -n nsis "taskset -c $cores wine '$work/nsis-setup.exe' /S /D=$out_nsis" > /dev/null
+  python3 - "$work/install-$cores.json" "$cores" <<'PY'
+import json, sys
+r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
+o, n = r["ours"]["median"], r["nsis"]["median"]
+print(f"install      cores {sys.argv[2]}: ours {o:.2f} s, nsis {n:.2f} s, ratio {o / n:.3f} ({n / o:.1f}x faster)")
+PY
+done
 rm -rf "$work/out" "$work/out-nsis"
 /usr/bin/time -v wine "$work/setup.exe" "$out" > /dev/null 2> "$work/install-ours.txt"
 diff -rq "$work/tree" "$work/out/Bench" && echo "ours: installed tree matches"
@@ -89,12 +100,6 @@ diff -rq "$work/tree" "$work/out-nsis" && echo "nsis: installed tree matches"
 # Wine hands our program to a process of its own, so time's figure for it is the launcher's: the
 # install path's own peak (install_path_bench, below) is the one to quote for ours.
 printf 'peak memory  nsis %s KB (launcher of ours: %s KB)\n' "$(peak "$work/install-nsis.txt")" "$(peak "$work/install-ours.txt")"
-python3 - "$work/install.json" <<'PY'
-import json, sys
-r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
-o, n = r["ours"]["median"], r["nsis"]["median"]
-print(f"install      ours {o:.2f} s, nsis {n:.2f} s, ratio {o / n:.2f} ({n / o:.1f}x faster)")
-PY
 
 echo "== the install path alone (install_path_bench.exe)"
 for mode in parallel sequential; do

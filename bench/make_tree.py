@@ -3,13 +3,16 @@
 about 208 MB in about 2,900 files, laid out like a point-of-sale product - a Java runtime whose
 largest file is a 72.5 MB runtime image, jars, shared libraries, images, web files and documents.
 Copies only regular files, skips names that would collide on Windows (letter case) or that GBK
-cannot hold, and stops each kind at its share of the bytes and of the files.
+cannot hold, and stops each kind at its share of the bytes and of the files. DATABASE_BYTES adds a
+bundled database in db/: table files of up to 256 MiB made of this machine's shared libraries, so
+that it compresses like binary data (a product larger than the reference tree).
 
-    python3 bench/make_tree.py TARGET [TOTAL_BYTES]"""
+    python3 bench/make_tree.py TARGET [TOTAL_BYTES] [DATABASE_BYTES]"""
 import glob, os, shutil, sys
 
 target = sys.argv[1]
 budget = int(sys.argv[2]) if len(sys.argv) > 2 else 208_000_000
+database = int(float(sys.argv[3])) if len(sys.argv) > 3 else 0
 runtime_image = 72_500_000
 
 # (folder in the product, source roots, wanted, share of the bytes beside the runtime image, files)
@@ -75,3 +78,25 @@ for kind, roots, wanted, share, max_files in kinds:
                 used += size
                 files += 1
     print(f"{kind}: {used / 1e6:.1f} MB in {files} files")
+
+if database > 0:
+    tables = os.path.join(target, "db")
+    os.makedirs(tables)
+    sources = sorted(os.path.join(d, n) for d, _, names in os.walk("/usr/lib/x86_64-linux-gnu") for n in names
+                     if os.path.isfile(os.path.join(d, n)) and not os.path.islink(os.path.join(d, n)))
+    table, left, out, i = 0, database, None, 0
+    while left > 0:
+        if out is None:
+            out, room = open(os.path.join(tables, f"table{table:02d}.dat"), "wb"), min(256 << 20, left)
+        with open(sources[i % len(sources)], "rb") as f:
+            data = f.read(room)
+        i += 1
+        out.write(data)
+        room -= len(data)
+        left -= len(data)
+        if room <= 0:
+            out.close()
+            out, table = None, table + 1
+    if out:
+        out.close()
+    print(f"db: {database / 1e6:.1f} MB in {table + (1 if out else 0)} files")

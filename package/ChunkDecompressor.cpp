@@ -129,7 +129,20 @@ size_t ChunkHeader::WindowSize() const
     return std::max<size_t>(std::min(dictionary, unpackedSize), 1);
 }
 
-size_t ChunkHeader::StreamingMemory() const { return kind == ChunkKind::Stored ? 0 : WindowSize(); }
+size_t ChunkHeader::TableMemory() const
+{
+    if (kind == ChunkKind::Stored)
+        return 0;
+    // The properties byte is (pb * 5 + lp) * 9 + lc; the decoder holds 1846 probabilities and
+    // 0x300 for each literal state, two bytes each.
+    const unsigned lc = properties[0] % 9;
+    const unsigned lp = (properties[0] / 9) % 5;
+    return (1846 + (size_t(0x300) << (lc + lp))) * sizeof(CLzmaProb);
+}
+
+size_t ChunkHeader::StreamingMemory() const { return kind == ChunkKind::Stored ? 0 : WindowSize() + TableMemory(); }
+
+size_t ChunkHeader::WholeMemory() const { return size_t(unpackedSize) + TableMemory(); }
 
 namespace {
 

@@ -65,9 +65,17 @@ struct ChunkHeader {
     // never more than the output (no match can reach further back than the stream's start).
     size_t WindowSize() const;
 
-    // What decoding the chunk holds while its output is streamed: the window; nothing for a
-    // stored chunk.
+    // The decoder's probability tables, which grow fourfold with each literal bit (lc + lp);
+    // nothing for a stored chunk.
+    size_t TableMemory() const;
+
+    // What decoding the chunk holds while its output is streamed: the window and the tables;
+    // nothing for a stored chunk.
     size_t StreamingMemory() const;
+
+    // What decoding the chunk holds when it is decoded whole into a buffer of U bytes: the buffer
+    // (which serves as the window) and the tables.
+    size_t WholeMemory() const;
 };
 
 // Decodes the data of a chunk, passes of at most 1 MiB in each direction, reporting 2 units per

@@ -21,9 +21,6 @@ namespace {
 // How often the calling thread passes the workers' progress on while it waits.
 constexpr std::chrono::milliseconds kProgressInterval { 30 };
 
-// Memory of a chunk in flight beside its window: the read buffer and the probability table.
-constexpr uint64_t kChunkOverhead = (1u << 20) + (1u << 17);
-
 enum class ChunkResult { Pending, Ok, UnpackFailed, DecodeFailed, Cancelled };
 
 // Progress units of all workers, passed on by the calling thread.
@@ -160,13 +157,15 @@ private:
         uint64_t cost = 0;   // the memory it holds until it finishes
     };
 
-    // What a chunk holds while it runs: what its kind needs to stream its files out (independent
-    // chunks, and a chunk of another package whose turn has come), else its whole output.
+    // What a chunk holds while it runs: its read buffer and what its kind needs to stream its
+    // files out (independent chunks, and a chunk of another package whose turn has come), else
+    // its whole output.
     uint64_t Cost(int32_t index, const ChunkHeader* header) const
     {
         if (!header)
             return 0;
-        return (StreamsNow(index) ? header->StreamingMemory() : header->unpackedSize) + kChunkOverhead;
+        const size_t reading = PackageFile::ChunkReader::BufferSize(static_cast<size_t>(m_package.ChunkSize(index)));
+        return (StreamsNow(index) ? header->StreamingMemory() : header->WholeMemory()) + reading;
     }
     bool StreamsNow(int32_t index) const { return m_independent || m_turn == index; }
 

@@ -15,9 +15,12 @@ constexpr int kExtractOk = 0;
 constexpr int kExtractUnpackFailed = 1;
 constexpr int kExtractDecodeFailed = 2;
 
-// Decoding memory the chunks in flight may take together (their windows or, for chunks decoded
-// ahead of their turn, their whole output). A chunk larger than this still runs, alone.
-constexpr uint64_t kDefaultDecodeBudget = 96ull << 20;
+// Decoding memory the chunks in flight may take together: their read buffers, probability tables
+// and windows or, for chunks decoded ahead of their turn, their whole output. A chunk larger than
+// this still runs, alone. The installer's process takes about 25 MiB beside it under Wine, so
+// 64 MiB keeps the install within 100 MiB on any number of processors: six chunks with the
+// writer's 8 MiB dictionary decode at once, more with smaller ones.
+constexpr uint64_t kDefaultDecodeBudget = 64ull << 20;
 
 struct ExtractOptions {
     unsigned threads = 0; // decoding threads; 0: one per processor this process may use

@@ -142,7 +142,6 @@ std::unique_ptr<PackageFile::ChunkReader> PackageFile::OpenChunk(int32_t index) 
         got != sizeof header || !ChunkHeader::Parse(header, stored, reader->m_header))
         return nullptr;
     reader->m_left = stored - kChunkHeaderSize;
-    reader->m_buffer.resize(static_cast<size_t>(std::min<uint64_t>(reader->m_left, kReadStep)));
     return reader;
 }
 
@@ -152,8 +151,17 @@ PackageFile::ChunkReader::~ChunkReader()
         std::fclose(m_file);
 }
 
+size_t PackageFile::ChunkReader::BufferSize(size_t storedSize)
+{
+    return static_cast<size_t>(std::min<uint64_t>(storedSize > size_t(kChunkHeaderSize) ? storedSize - size_t(kChunkHeaderSize) : 0, kReadStep));
+}
+
 const uint8_t* PackageFile::ChunkReader::Peek(size_t want, size_t& available)
 {
+    // The buffer is taken on the first read, not when the chunk is opened: a worker holds its
+    // chunk open while it waits for the memory to decode it, and that wait must hold nothing.
+    if (m_buffer.empty() && m_left > 0)
+        m_buffer.resize(static_cast<size_t>(std::min<uint64_t>(m_left, kReadStep)));
     want = std::min(want, m_buffer.size());
     if (m_end - m_begin < want && m_left > 0) {
         std::copy(m_buffer.begin() + static_cast<std::ptrdiff_t>(m_begin),

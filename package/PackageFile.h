@@ -65,6 +65,9 @@ public:
     const uint8_t* Peek(size_t want, size_t& available) override;
     void Consume(size_t count) override;
 
+    // The read buffer a chunk of `storedSize` bytes takes once it is read (at most 1 MiB).
+    static size_t BufferSize(size_t storedSize);
+
 private:
     friend class PackageFile;
     ChunkReader() = default;

@@ -140,31 +140,39 @@ bool EncodeChunk(const uint8_t* stream, size_t size, const LzmaSettings& setting
         StoreChunk(stream, size, chunk, observer);
         return true;
     }
-    EncoderHandle encoder;
-    if (!encoder.get())
-        return false;
     CLzmaEncProps props;
     SetProperties(settings, size, props);
-    if (LzmaEnc_SetProps(encoder.get(), &props) != SZ_OK)
-        return false;
-
     constexpr size_t header = package::kChunkHeaderSize;
-    chunk.assign(header + size + size / 3 + 256, 0);
-    bytes::WriteBE32(chunk.data(), static_cast<uint32_t>(size));
-    SizeT propsSize = LZMA_PROPS_SIZE;
-    if (LzmaEnc_WriteProperties(encoder.get(), chunk.data() + 4, &propsSize) != SZ_OK)
-        return false;
-
-    ProgressRelay relay { { RelayProgress }, observer, 0 };
-    SizeT packedSize = chunk.size() - header;
-    const SRes result = LzmaEnc_MemEncode(encoder.get(), chunk.data() + header, &packedSize, stream, size,
-                                          props.writeEndMark, &relay.vtable, &g_allocator, &g_allocator);
-    if (result != SZ_OK)
-        return false;
-    relay.Report(size);
-    chunk.resize(header + packedSize);
-    chunk.shrink_to_fit(); // the room for an incompressible stream is no longer needed
-    return true;
+    // The output first gets the room a compressible stream needs, so that a job holds little more
+    // than its stream twice (what the writer's budget counts); a stream that does not fit is
+    // encoded again into room for LZMA's worst case, which gives the same bytes.
+    for (const size_t room : { size + size / 16 + 65536, size + size / 3 + 256 }) {
+        EncoderHandle encoder;
+        if (!encoder.get() || LzmaEnc_SetProps(encoder.get(), &props) != SZ_OK)
+            return false;
+        chunk.assign(header + room, 0);
+        bytes::WriteBE32(chunk.data(), static_cast<uint32_t>(size));
+        SizeT propsSize = LZMA_PROPS_SIZE;
+        if (LzmaEnc_WriteProperties(encoder.get(), chunk.data() + 4, &propsSize) != SZ_OK)
+            return false;
+        ProgressRelay relay { { RelayProgress }, observer, 0 };
+        SizeT packedSize = room;
+        const SRes result = LzmaEnc_MemEncode(encoder.get(), chunk.data() + header, &packedSize, stream, size,
+                                              props.writeEndMark, &relay.vtable, &g_allocator, &g_allocator);
+        if (result == SZ_ERROR_OUTPUT_EOF) {
+            // The attempt's progress is taken back: its input is read again.
+            if (observer.inputDone)
+                observer.inputDone->fetch_sub(relay.reported, std::memory_order_relaxed);
+            continue;
+        }
+        if (result != SZ_OK)
+            return false;
+        relay.Report(size);
+        chunk.resize(header + packedSize);
+        chunk.shrink_to_fit(); // the room for an incompressible stream is no longer needed
+        return true;
+    }
+    return false;
 }
 
 } // namespace pack

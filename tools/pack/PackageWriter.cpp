@@ -34,9 +34,13 @@ namespace pack {
 
 namespace {
 
-// What the jobs compressing at once may hold together (EncoderMemory and each stream twice): this
-// bounds the writer's memory whatever the product's size.
-constexpr uint64_t kEncoderMemoryBudget = 2ull << 30;
+// What the jobs compressing at once may hold together (EncoderMemory and each stream twice) and
+// the chunks waiting to be written: this bounds the writer's memory whatever the product's size
+// and the machine's cores. The process takes about a third more than what the jobs count (the
+// allocator's slack, the file list, the output's buffers), so 640 MiB keeps packing within 1 GiB:
+// four jobs of the largest chunks (32 MiB, an 8 MiB dictionary) at once, or six of the reference
+// tree's.
+constexpr uint64_t kEncoderMemoryBudget = 640ull << 20;
 
 // Weight of a raw byte beside the estimated compressed bytes when chunks are balanced. Measured
 // with `mkinstaller -v` on the benchmark tree: at 1 the chunks of programs and libraries (a
