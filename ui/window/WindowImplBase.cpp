@@ -322,12 +322,18 @@ LRESULT WindowImplBase::OnDpiChanged(WPARAM wParam, LPARAM lParam)
     if (const auto* suggested = reinterpret_cast<const RECT*>(lParam))
         ::SetWindowPos(m_window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                        suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-    if (reopen) {
-        // Laid out (painted) now, so that the native window opens at the control's new place.
-        ::InvalidateRect(m_window, nullptr, FALSE);
-        ::UpdateWindow(m_window);
+    // Laid out (painted) now, so that a native window opens at its control's new place and the
+    // hover follows the controls that moved under a resting pointer.
+    ::InvalidateRect(m_window, nullptr, FALSE);
+    ::UpdateWindow(m_window);
+    if (reopen)
         m_manager.SetFocus(focus);
-    }
+    POINT cursor {};
+    RECT client {};
+    const bool inside = ::GetCursorPos(&cursor) && ::WindowFromPoint(cursor) == m_window
+        && ::ScreenToClient(m_window, &cursor) && ::GetClientRect(m_window, &client) && ::PtInRect(&client, cursor);
+    // -1 stands for a point outside every control.
+    ::SendMessageW(m_window, WM_MOUSEMOVE, 0, inside ? MAKELPARAM(cursor.x, cursor.y) : static_cast<LPARAM>(-1));
     return 0;
 }
 
