@@ -1,6 +1,6 @@
 #include "PackageBackground.h"
 
-#include "installer/BackgroundLayout.h"
+#include "package/BackgroundLayout.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,8 +11,8 @@ namespace installer {
 
 HBITMAP BitmapFromPackageBackground(const uint8_t* bytes, int32_t size)
 {
-    BackgroundLayout layout;
-    if (!ReadBackgroundLayout(bytes, size, layout))
+    package::BackgroundLayout layout;
+    if (!package::ReadBackgroundLayout(bytes, size, layout))
         return nullptr;
     // The info header with its colour table, and the pixel data, each in a buffer of its own.
     std::vector<uint8_t> header(bytes + layout.headerOffset, bytes + layout.headerOffset + layout.headerSize);

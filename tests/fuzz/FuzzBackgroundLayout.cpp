@@ -1,6 +1,6 @@
 // The package background's BMP headers from untrusted bytes: a layout that is accepted lies inside
 // the image, the info header is the 40-byte kind and it holds the colour table it declares.
-#include "installer/BackgroundLayout.h"
+#include "package/BackgroundLayout.h"
 
 #include <climits>
 #include <cstdlib>
@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // An exact-size copy: AddressSanitizer catches any read past the image.
     std::unique_ptr<uint8_t[]> image(new uint8_t[size ? size : 1]);
     std::memcpy(image.get(), data, size);
-    installer::BackgroundLayout layout;
-    if (!installer::ReadBackgroundLayout(image.get(), int32_t(size), layout))
+    package::BackgroundLayout layout;
+    if (!package::ReadBackgroundLayout(image.get(), int32_t(size), layout))
         return 0;
     if (layout.headerOffset != 14 || layout.headerSize < 40 || layout.headerOffset + layout.headerSize != layout.pixelOffset ||
         layout.pixelOffset + layout.pixelSize != size)

@@ -3,6 +3,7 @@
 // density: its pixels read back from the manager's painted image, and the box of a text's dark
 // pixels (the "ink") inside a control, which grows with the font.
 #include "installer/CFrameWindowWnd.h"
+#include "tests/ui/harness/MessagePump.h"
 #include "ui/controls/CControlUI.h"
 #include "ui/manager/CUIManager.h"
 
@@ -67,18 +68,7 @@ protected:
         Pump();
     }
 
-    void Pump()
-    {
-        MSG message;
-        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT)
-                continue;
-            if (SkinUI::CUIManager::PreTranslateMessage(&message))
-                continue;
-            ::TranslateMessage(&message);
-            ::DispatchMessageA(&message);
-        }
-    }
+    void Pump() { testutil::PumpMessages(); }
 
     // Paints what is pending (the layout first) and handles what that queued.
     void Paint()

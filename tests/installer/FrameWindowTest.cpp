@@ -7,6 +7,7 @@
 #include "install/InstallFolder.h"
 #include "install/ProgressBar.h"
 #include "installer/InstallerTexts.h"
+#include "tests/ui/harness/MessagePump.h"
 #include "ui/controls/CControlUI.h"
 #include "ui/controls/CProgressUI.h"
 #include "ui/manager/CUIManager.h"
@@ -61,22 +62,7 @@ protected:
     }
 
     // Handles every queued message; true when a quit message was among them.
-    bool Pump()
-    {
-        bool quit = false;
-        MSG message;
-        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                quit = true;
-                continue;
-            }
-            if (CUIManager::PreTranslateMessage(&message))
-                continue; // as the message loop does: filters, default keys, tab
-            ::TranslateMessage(&message);
-            ::DispatchMessageA(&message);
-        }
-        return quit;
-    }
+    bool Pump() { return testutil::PumpMessages(); }
 
     CControlUI* Find(const char* name) { return m_window->GetManager().FindControl(name); }
 

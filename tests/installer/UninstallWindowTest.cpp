@@ -5,6 +5,7 @@
 #include "installer/CUninstallWindowWnd.h"
 #include "installer/UninstallerTexts.h"
 #include "install/UninstallMessages.h"
+#include "tests/ui/harness/MessagePump.h"
 #include "tests/util/PackageFiles.h"
 #include "tests/util/ScratchFolder.h"
 #include "tests/util/TestSurface.h"
@@ -172,34 +173,10 @@ protected:
 
     // Handles every queued message, as the message loop does; true when a quit message was among
     // them.
-    bool Pump()
-    {
-        bool quit = false;
-        MSG message;
-        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                quit = true;
-                continue;
-            }
-            if (CUIManager::PreTranslateMessage(&message))
-                continue;
-            ::TranslateMessage(&message);
-            ::DispatchMessageA(&message);
-        }
-        return quit;
-    }
+    bool Pump() { return testutil::PumpMessages(); }
 
     // Pumps until `done` holds (true) or ten seconds have passed (false).
-    bool PumpUntil(const std::function<bool()>& done)
-    {
-        for (int i = 0; i < 1000; ++i) {
-            m_quit = Pump() || m_quit;
-            if (done())
-                return true;
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        }
-        return false;
-    }
+    bool PumpUntil(const std::function<bool()>& done) { return testutil::PumpUntil(done, 10000, &m_quit); }
 
     CControlUI* Find(const char* name) { return m_window->GetManager().FindControl(name); }
 

@@ -78,12 +78,12 @@ bool MayInclude(const Layer& from, const Layer& to)
 const std::set<std::pair<std::string, std::string>> kKnownBackward = {
     // The manager reaches the controls through CControlUI's virtual functions and inline
     // accessors only (it needs no symbol of the controls' library), but still by its header.
+    // Mending it takes an interface of the manager's that the control base implements (some two
+    // dozen calls: painting, placing, finding, events, focus, timers, tooltips and shortcuts), a
+    // change to the base of every control that is a piece of work of its own.
     { "ui/manager/CUIManagerInput.cpp", "ui/controls/CControlUI.h" },
     { "ui/manager/CUIManagerMessages.cpp", "ui/controls/CControlUI.h" },
     { "ui/manager/CUIManagerPaint.cpp", "ui/controls/CControlUI.h" },
-    // The writer checks a background with the installer's own rules; the check is portable and
-    // belongs below both, beside the package that carries the picture.
-    { "tools/pack/BackgroundPicture.cpp", "installer/BackgroundLayout.h" },
 };
 
 bool IsSource(const fs::path& path)

@@ -1,6 +1,6 @@
 #include "BackgroundPicture.h"
 
-#include "installer/BackgroundLayout.h"
+#include "package/BackgroundLayout.h"
 #include "tools/pack/PictureDecoder.h"
 
 #include <cstdint>
@@ -82,8 +82,8 @@ bool MakeBackgroundBmp(const std::vector<uint8_t>& picture, std::vector<uint8_t>
     }
     // What the installer would make of it: a writer that packs a picture the installer drops is
     // wrong, whatever the picture was.
-    installer::BackgroundLayout layout;
-    if (!installer::ReadBackgroundLayout(bmp.data(), int32_t(bmp.size()), layout)) {
+    package::BackgroundLayout layout;
+    if (!package::ReadBackgroundLayout(bmp.data(), int32_t(bmp.size()), layout)) {
         problem = "could not be turned into a BMP the installer shows";
         bmp.clear();
         return false;

@@ -1,7 +1,7 @@
 #include "tools/pack/BackgroundPicture.h"
 
 #include "common/ByteOrder.h"
-#include "installer/BackgroundLayout.h"
+#include "package/BackgroundLayout.h"
 #include "tests/tools/pack/PictureFiles.h"
 
 #include <gtest/gtest.h>
@@ -56,8 +56,8 @@ TEST(BackgroundPicture, every_readable_picture_becomes_the_24_bit_bmp_the_instal
         std::vector<uint8_t> bmp;
         std::string problem;
         ASSERT_TRUE(pack::MakeBackgroundBmp(c.file, bmp, problem)) << c.what << ": " << problem;
-        installer::BackgroundLayout layout;
-        ASSERT_TRUE(installer::ReadBackgroundLayout(bmp.data(), int32_t(bmp.size()), layout)) << c.what;
+        package::BackgroundLayout layout;
+        ASSERT_TRUE(package::ReadBackgroundLayout(bmp.data(), int32_t(bmp.size()), layout)) << c.what;
         EXPECT_EQ(bytes::ReadLE32(bmp.data() + 14), 40u) << c.what;          // info header size
         EXPECT_EQ(bytes::ReadLE32(bmp.data() + 18), uint32_t(kWidth)) << c.what;
         EXPECT_EQ(bytes::ReadLE32(bmp.data() + 22), uint32_t(kHeight)) << c.what; // bottom-up

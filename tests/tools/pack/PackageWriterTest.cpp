@@ -5,7 +5,7 @@
 #include "common/NativeFiles.h"
 #include "common/TextEncoding.h"
 #include "install/ProgressBarAdapters.h"
-#include "installer/BackgroundLayout.h"
+#include "package/BackgroundLayout.h"
 #include "package/ChunkDecompressor.h"
 #include "package/InfoBlock.h"
 #include "package/PackageReader.h"
@@ -299,8 +299,8 @@ TEST_F(PackageWriterTest, a_background_the_installer_would_drop_is_packed_in_the
     // Saved by an image editor with transparency: the installer takes only the 40-byte header.
     const std::vector<uint8_t> v5 =
         testpictures::Bmp32V5(600, 400, std::vector<testpictures::Rgba>(600 * 400, { 10, 20, 30, 255 }));
-    installer::BackgroundLayout layout;
-    ASSERT_FALSE(installer::ReadBackgroundLayout(v5.data(), int32_t(v5.size()), layout));
+    package::BackgroundLayout layout;
+    ASSERT_FALSE(package::ReadBackgroundLayout(v5.data(), int32_t(v5.size()), layout));
     ASSERT_TRUE(testutil::WriteBytes(m_folder.NativeChild("bg.bmp"), v5));
     m_options.backgroundPath = m_folder.NativeChild("bg.bmp");
     std::string error;
@@ -308,7 +308,7 @@ TEST_F(PackageWriterTest, a_background_the_installer_would_drop_is_packed_in_the
     PackageInfo info;
     ReadPackageInfo(info, OutputAnsi().c_str());
     ASSERT_NE(info.background, nullptr);
-    ASSERT_TRUE(installer::ReadBackgroundLayout(info.background.get(), info.backgroundSize, layout));
+    ASSERT_TRUE(package::ReadBackgroundLayout(info.background.get(), info.backgroundSize, layout));
     EXPECT_EQ(info.backgroundSize, 720054);
     const uint8_t* firstPixel = info.background.get() + layout.pixelOffset;
     EXPECT_EQ(firstPixel[0], 30); // blue, green, red

@@ -1,7 +1,7 @@
 #include "ui/builder/CSkinBuilder.h"
 
 #include "common/TextEncoding.h"
-#include "tests/ui/controls/ManagedWindow.h"
+#include "tests/ui/harness/ManagedWindow.h"
 #include "tests/util/PackageFiles.h"
 #include "tests/util/ScratchFolder.h"
 #include "tests/util/TestSurface.h"
@@ -354,7 +354,10 @@ TEST_F(SkinBuilderTest, a_skin_that_includes_itself_ends)
 
 TEST_F(SkinBuilderTest, markup_built_into_an_attached_container_joins_its_window)
 {
-    controlstest::ManagedWindow window(200, 100);
+    testutil::WindowOptions options;
+    options.width = 200;
+    options.height = 100;
+    testutil::ManagedWindow window(options);
     CUIManager& manager = window.Manager();
     auto* root = new CVerticalLayoutUI;
     window.Attach(root);

@@ -1,7 +1,7 @@
 // Containers and the two layouts with real controls: placement of floating and flowing children,
 // hit tests, visibility passed down, deferred deletion, scroll bars, separator drags and clipped
 // painting read back from memory.
-#include "ManagedWindow.h"
+#include "tests/ui/harness/ManagedWindow.h"
 
 #include "tests/util/TestSurface.h"
 #include "ui/controls/CContainerUI.h"
@@ -14,7 +14,7 @@
 #include <vector>
 
 using namespace SkinUI;
-using controlstest::ManagedWindow;
+using testutil::ManagedWindow;
 using testutil::TestSurface;
 
 namespace {
@@ -330,7 +330,7 @@ TEST(Scrolling, content_taller_than_the_layout_shows_the_bar_and_scrolls_the_chi
     EXPECT_EQ(bar->GetPos(), CUIRect(200 - 16, 0, 200, 100));
     EXPECT_EQ(rows[0]->GetPos(), CUIRect(0, 0, 184, 40));
 
-    window.received.clear();
+    window.ClearReceived();
     UIEvent key;
     key.type = EventKeyDown;
     key.key = VK_NEXT;
@@ -338,7 +338,7 @@ TEST(Scrolling, content_taller_than_the_layout_shows_the_bar_and_scrolls_the_chi
     EXPECT_EQ(list->GetScrollPos().cy, 100); // a page is the height, limited to the range
     EXPECT_EQ(rows[0]->GetPos().top, -100);
     window.Pump();
-    EXPECT_EQ(window.received, std::vector<std::string> { "scroll:" });
+    EXPECT_EQ(window.Transcript(), std::vector<std::string> { "scroll:" });
 
     list->ScrollToTop();
     EXPECT_EQ(rows[0]->GetPos().top, 0);
@@ -364,11 +364,11 @@ TEST(Separator, dragging_the_band_resizes_the_layout_in_its_parent)
         ASSERT_EQ(top->GetPos(), CUIRect(0, 0, 600, 100));
         EXPECT_EQ(top->BehaviourFlags() & BehaviourSetCursor, BehaviourSetCursor);
 
-        window.Send(WM_LBUTTONDOWN, 300, 98, MK_LBUTTON);
+        window.SendMouse(WM_LBUTTONDOWN, 300, 98, MK_LBUTTON);
         EXPECT_TRUE(top->IsDragging());
-        window.Send(WM_MOUSEMOVE, 300, 130, MK_LBUTTON);
-        window.Send(WM_MOUSEMOVE, 300, 20, MK_LBUTTON); // below the minimum: stops at 30
-        window.Send(WM_LBUTTONUP, 300, 20);
+        window.SendMouse(WM_MOUSEMOVE, 300, 130, MK_LBUTTON);
+        window.SendMouse(WM_MOUSEMOVE, 300, 20, MK_LBUTTON); // below the minimum: stops at 30
+        window.SendMouse(WM_LBUTTONUP, 300, 20);
         window.Pump();
         EXPECT_FALSE(top->IsDragging());
         EXPECT_EQ(top->GetFixedHeight(), 30) << immediate;
@@ -383,15 +383,15 @@ TEST(Separator, a_preview_drag_paints_a_dark_band_over_the_window)
     top->ApplyAttributeText(R"(height="100" sepheight="4")");
     auto* root = With(new CVerticalLayoutUI, { top, new CControlUI });
     window.Attach(root);
-    window.Send(WM_LBUTTONDOWN, 300, 98, MK_LBUTTON);
-    window.Send(WM_MOUSEMOVE, 300, 150, MK_LBUTTON);
+    window.SendMouse(WM_LBUTTONDOWN, 300, 98, MK_LBUTTON);
+    window.SendMouse(WM_MOUSEMOVE, 300, 150, MK_LBUTTON);
     TestSurface surface(600, 400);
     top->PaintOverlay(surface.dc(), CUIRect(0, 0, 600, 400));
     // The band follows the pointer; the layout itself waits for the release.
     EXPECT_EQ(surface.Painted(0, 0, 600, 400), 600 * 4);
     EXPECT_LT(surface.At(300, 150)[0], 128);
     EXPECT_EQ(top->GetPos(), CUIRect(0, 0, 600, 100));
-    window.Send(WM_LBUTTONUP, 300, 150);
+    window.SendMouse(WM_LBUTTONUP, 300, 150);
     window.Pump();
     EXPECT_EQ(top->GetPos(), CUIRect(0, 0, 600, 152));
 }

@@ -1,6 +1,6 @@
 // The control base on its own and inside a real window's manager: attributes, sizes, visibility
 // and focus, events travelling up the tree, and the painted layers read back from memory.
-#include "ManagedWindow.h"
+#include "tests/ui/harness/ManagedWindow.h"
 
 #include "tests/util/TestSurface.h"
 #include "ui/controls/CContainerUI.h"
@@ -14,7 +14,7 @@
 #include <vector>
 
 using namespace SkinUI;
-using controlstest::ManagedWindow;
+using testutil::ManagedWindow;
 using testutil::Colour;
 using testutil::TestSurface;
 
@@ -184,19 +184,19 @@ TEST(ControlBase, context_menu_travels_up_unless_the_menu_is_enabled)
     root->Add(child);
     window.Attach(root);
     root->handled.clear();
-    window.received.clear();
+    window.ClearReceived();
 
     UIEvent menu;
     menu.type = EventContextMenu;
     child->DispatchEvent(menu);
     EXPECT_EQ(root->handled, std::vector<uint32_t> { EventContextMenu });
-    EXPECT_TRUE(window.received.empty());
+    EXPECT_TRUE(window.Transcript().empty());
 
     root->handled.clear();
     child->SetAttribute("menu", "true");
     child->DispatchEvent(menu);
     EXPECT_TRUE(root->handled.empty());
-    EXPECT_EQ(window.received, std::vector<std::string> { "menu:item" });
+    EXPECT_EQ(window.Transcript(), std::vector<std::string> { "menu:item" });
 
     // Other unconsumed events travel up too; a false OnEvent delegate stops them before.
     UIEvent move;

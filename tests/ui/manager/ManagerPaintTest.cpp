@@ -1,7 +1,7 @@
 // Layout and painting of the manager on a real window under Wine: the first layout and its one
 // "windowinit", relayout of what asks, the kept off-screen bitmap and its partial copy to the
 // screen, the layered path and window snapshots, read back as pixels.
-#include "tests/ui/manager/ManagerTestWindow.h"
+#include "tests/ui/manager/ManagerProbes.h"
 
 #include "tests/util/TestSurface.h"
 

@@ -1,6 +1,6 @@
 // The manager's message routing on a real window under Wine: real messages are sent or posted to
 // the window and pumped through the managers, as the program's loop does.
-#include "tests/ui/manager/ManagerTestWindow.h"
+#include "tests/ui/manager/ManagerProbes.h"
 
 #include "ui/controls/CButtonUI.h"
 #include "ui/manager/IMessageFilterUI.h"

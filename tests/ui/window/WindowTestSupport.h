@@ -1,7 +1,8 @@
 #pragma once
-// A skinned test window whose skin source is chosen per test, and helpers that drive real
-// windows: the message loop's own path for queued messages, and hit tests at client points.
+// A skinned test window whose skin source is chosen per test, and hit tests at client points; the
+// queue runs through the shared harness's pump.
 
+#include "tests/ui/harness/MessagePump.h"
 #include "ui/manager/CUIManager.h"
 #include "ui/window/WindowImplBase.h"
 
@@ -56,16 +57,7 @@ private:
 };
 
 // Runs every queued message through the path of the program's message loop.
-inline void PumpMessages()
-{
-    MSG message;
-    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (!SkinUI::CUIManager::PreTranslateMessage(&message)) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageA(&message);
-        }
-    }
-}
+using testutil::PumpMessages;
 
 // The window's answer to a hit test at a client point.
 inline LRESULT HitTestAt(HWND window, int x, int y)

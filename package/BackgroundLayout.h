@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace installer {
+namespace package {
 
 struct BackgroundLayout {
     size_t headerOffset = 0; // the info header with its colour table: from here ...
@@ -19,4 +19,4 @@ struct BackgroundLayout {
 // declares, before the pixel data, which must lie inside the image.
 bool ReadBackgroundLayout(const uint8_t* bytes, int32_t size, BackgroundLayout& layout);
 
-} // namespace installer
+} // namespace package

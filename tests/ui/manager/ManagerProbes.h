@@ -1,7 +1,9 @@
 #pragma once
-// A real top-level window whose procedure hands every message to a CUIManager first, the way the
-// skinned window base does, and small controls that record what reaches them. Windows only.
+// Small controls and receivers that record what reaches them, in the manager tests' window (the
+// shared real-window harness). Windows only.
 
+#include "tests/ui/harness/ManagedWindow.h"
+#include "tests/ui/harness/MessagePump.h"
 #include "ui/controls/CContainerUI.h"
 #include "ui/controls/CControlUI.h"
 #include "ui/manager/CUIManager.h"
@@ -128,48 +130,19 @@ private:
     Transcript* m_log;
 };
 
-inline LRESULT CALLBACK ManagedProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (auto* manager = reinterpret_cast<CUIManager*>(::GetWindowLongPtrA(window, GWLP_USERDATA))) {
-        LRESULT result = 0;
-        if (manager->HandleWindowMessage(message, wParam, lParam, result))
-            return result;
-    }
-    return ::DefWindowProcA(window, message, wParam, lParam);
-}
-
-// A shown 200 by 150 pop-up at the top-left corner of the screen with its manager attached.
-class TestWindow {
+// The manager tests' window: the shared harness at 200 by 150 pixels, shown without activation, its
+// manager and handle named as the tests read them. Its pump runs the queue once and paints nothing
+// itself, so that what a test sees painted was painted by the manager's own requests.
+class TestWindow : public testutil::ManagedWindow {
 public:
     static constexpr int kWidth = 200;
     static constexpr int kHeight = 150;
 
     explicit TestWindow(DWORD extendedStyle = 0)
+        : ManagedWindow(Options(extendedStyle)), manager(Manager()), window(Window())
     {
-        static const ATOM registered = [] {
-            WNDCLASSA cls {};
-            cls.style = CS_DBLCLKS;
-            cls.lpfnWndProc = ManagedProcedure;
-            cls.hInstance = ::GetModuleHandleA(nullptr);
-            cls.hCursor = ::LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-            cls.lpszClassName = "ManagerTestWindow";
-            return ::RegisterClassA(&cls);
-        }();
-        (void)registered;
-        window = ::CreateWindowExA(extendedStyle, "ManagerTestWindow", "manager test", WS_POPUP, 0, 0, kWidth,
-                                   kHeight, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
         EXPECT_NE(window, nullptr) << "no window: is a display (Xvfb) set?";
-        ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&manager));
-        manager.AttachWindow(window, nullptr);
-        ::ShowWindow(window, SW_SHOWNOACTIVATE);
     }
-    ~TestWindow()
-    {
-        ::SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-        ::DestroyWindow(window);
-    }
-    TestWindow(const TestWindow&) = delete;
-    TestWindow& operator=(const TestWindow&) = delete;
 
     // A root container filling the window, with the given children, laid out by a first paint.
     SkinUI::CContainerUI* Attach(std::initializer_list<CControlUI*> children)
@@ -184,24 +157,22 @@ public:
     }
     void Paint() { ::UpdateWindow(window); }
     // Runs what is queued for this thread, through the managers first as the program's loop does.
-    void Pump()
-    {
-        MSG message {};
-        while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (!CUIManager::PreTranslateMessage(&message)) {
-                ::TranslateMessage(&message);
-                ::DispatchMessageA(&message);
-            }
-        }
-    }
-    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
-    {
-        return ::SendMessageA(window, message, wParam, lParam);
-    }
+    void Pump() { testutil::PumpMessages(); }
+    // A mouse message to this window itself, wherever the capture is.
     LRESULT Mouse(UINT message, int x, int y, WPARAM keys = 0) { return Send(message, keys, MAKELPARAM(x, y)); }
 
-    CUIManager manager;
-    HWND window = nullptr;
+    CUIManager& manager;
+    HWND window;
+
+private:
+    static testutil::WindowOptions Options(DWORD extendedStyle)
+    {
+        testutil::WindowOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.extendedStyle = extendedStyle;
+        return options;
+    }
 };
 
 } // namespace managertest

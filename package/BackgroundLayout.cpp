@@ -1,8 +1,8 @@
-#include "BackgroundLayout.h"
+#include "package/BackgroundLayout.h"
 
 #include "common/ByteCursor.h"
 
-namespace installer {
+namespace package {
 
 namespace {
 
@@ -64,4 +64,4 @@ bool ReadBackgroundLayout(const uint8_t* data, int32_t size, BackgroundLayout& l
     return true;
 }
 
-} // namespace installer
+} // namespace package
