@@ -147,16 +147,49 @@ bool FromWide(std::wstring_view wide, std::string& out)
 
 #else
 
+// One conversion descriptor per direction and thread, opened on first use: the substituting
+// conversions go character by character through damaged text, and opening a descriptor for each
+// character made them hundreds of times slower than the conversion itself.
+class IconvDescriptor {
+public:
+    IconvDescriptor(const char* from, const char* to) : m_cd(::iconv_open(to, from)) {}
+    ~IconvDescriptor()
+    {
+        if (Valid())
+            ::iconv_close(m_cd);
+    }
+    IconvDescriptor(const IconvDescriptor&) = delete;
+    IconvDescriptor& operator=(const IconvDescriptor&) = delete;
+
+    bool Valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    iconv_t Get() const { return m_cd; }
+
+private:
+    iconv_t m_cd;
+};
+
+enum class IconvDirection { GbkToUtf16, Utf16ToGbk };
+
+iconv_t DescriptorFor(IconvDirection direction)
+{
+    thread_local IconvDescriptor fromGbk("GBK", "UTF-16LE");
+    thread_local IconvDescriptor toGbk("UTF-16LE", "GBK");
+    const IconvDescriptor& descriptor = direction == IconvDirection::GbkToUtf16 ? fromGbk : toGbk;
+    return descriptor.Valid() ? descriptor.Get() : reinterpret_cast<iconv_t>(-1);
+}
+
 // iconv between GBK and UTF-16LE, strict: no transliteration, and an irreversible conversion
 // (rc > 0) counts as a character the target lacks.
-bool Iconv(const char* from, const char* to, const char* in, size_t size, std::string& out)
+bool Iconv(IconvDirection direction, const char* in, size_t size, std::string& out)
 {
     out.clear();
     if (size == 0)
         return true;
-    iconv_t cd = ::iconv_open(to, from);
+    iconv_t cd = DescriptorFor(direction);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return false;
+    // Each conversion starts from the initial state, whatever the last one left.
+    ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
     // A GBK byte gives at most one UTF-16 unit (2 bytes), a UTF-16 unit at most 2 GBK bytes.
     out.assign(size * 2 + 4, '\0');
     char* inPtr = const_cast<char*>(in);
@@ -164,7 +197,6 @@ bool Iconv(const char* from, const char* to, const char* in, size_t size, std::s
     char* outPtr = out.data();
     size_t outLeft = out.size();
     const size_t rc = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    ::iconv_close(cd);
     if (rc == static_cast<size_t>(-1) || inLeft != 0 || rc != 0)
         return false;
     out.resize(out.size() - outLeft);
@@ -187,7 +219,7 @@ bool GbkToUtf16(std::string_view gbk, std::u16string& out)
     return true;
 #else
     std::string bytes;
-    if (!Iconv("GBK", "UTF-16LE", gbk.data(), gbk.size(), bytes) || bytes.size() % 2 != 0)
+    if (!Iconv(IconvDirection::GbkToUtf16, gbk.data(), gbk.size(), bytes) || bytes.size() % 2 != 0)
         return false;
     out.resize(bytes.size() / 2);
     for (size_t i = 0; i < out.size(); ++i) {
@@ -212,7 +244,7 @@ bool Utf16ToGbk(std::u16string_view utf16, std::string& out)
         bytes[2 * i] = static_cast<char>(utf16[i] & 0xFF);
         bytes[2 * i + 1] = static_cast<char>(utf16[i] >> 8);
     }
-    return Iconv("UTF-16LE", "GBK", bytes.data(), bytes.size(), out);
+    return Iconv(IconvDirection::Utf16ToGbk, bytes.data(), bytes.size(), out);
 #endif
 }
 
