@@ -413,7 +413,7 @@ private:
     // two interfaces above and holds the last mouse position.
     InputRouter m_router { *this, *this };
     HWND m_tooltipWindow = nullptr;
-    TOOLINFOA m_toolInfo {};
+    TOOLINFOW m_toolInfo {};
     int m_tooltipWidth = -1; // -1 = not set
     UINT m_hoverTime = kDefaultHoverTime;
     UINT m_timerCounter = kFirstTimerCounter;

@@ -5,6 +5,7 @@
 
 #include "CUIManager.h"
 
+#include "common/TextEncoding.h"
 #include "ui/controls/CControlUI.h"
 #include "ui/manager/TimerEntry.h"
 #include "ui/platform/SystemLibrary.h"
@@ -12,6 +13,7 @@
 #include <windowsx.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace SkinUI {
@@ -202,7 +204,7 @@ void CUIManager::TrackMouse()
     track.dwFlags = TME_HOVER | TME_LEAVE;
     track.hwndTrack = m_window;
     track.dwHoverTime = m_tooltipWindow
-        ? static_cast<DWORD>(::SendMessageA(m_tooltipWindow, TTM_GETDELAYTIME, TTDT_INITIAL, 0))
+        ? static_cast<DWORD>(::SendMessageW(m_tooltipWindow, TTM_GETDELAYTIME, TTDT_INITIAL, 0))
         : m_hoverTime;
     ::TrackMouseEvent(&track);
 }
@@ -252,28 +254,30 @@ bool CUIManager::HandleMouseHover(WPARAM wParam, LPARAM lParam)
     if (tip.IsEmpty())
         return true;
     ExpandLanguageTokens(tip);
-    m_toolInfo = TOOLINFOA {};
+    // The tip is GBK; the tooltip control takes it as UTF-16, whatever the system's code page.
+    std::wstring wideTip = text::WideText(tip.GetData());
+    m_toolInfo = TOOLINFOW {};
     m_toolInfo.cbSize = sizeof m_toolInfo;
     m_toolInfo.uFlags = TTF_IDISHWND;
     m_toolInfo.hwnd = m_window;
     m_toolInfo.uId = reinterpret_cast<UINT_PTR>(m_window);
     m_toolInfo.hinst = GetModuleInstance();
-    m_toolInfo.lpszText = const_cast<char*>(tip.GetData()); // copied by the tooltip control
+    m_toolInfo.lpszText = wideTip.data(); // copied by the tooltip control
     m_toolInfo.rect = RECT(control->GetPos());
     if (!m_tooltipWindow) {
         EnsureCommonControls();
-        m_tooltipWindow = ::CreateWindowExA(0, "tooltips_class32", nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+        m_tooltipWindow = ::CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window,
                                             nullptr, GetModuleInstance(), nullptr);
         if (m_tooltipWindow && m_tooltipWidth >= 0)
-            m_tooltipWidth = static_cast<int>(::SendMessageA(m_tooltipWindow, TTM_SETMAXTIPWIDTH, 0, m_tooltipWidth));
+            m_tooltipWidth = static_cast<int>(::SendMessageW(m_tooltipWindow, TTM_SETMAXTIPWIDTH, 0, m_tooltipWidth));
         if (m_tooltipWindow)
-            ::SendMessageA(m_tooltipWindow, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&m_toolInfo));
+            ::SendMessageW(m_tooltipWindow, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&m_toolInfo));
     }
     if (m_tooltipWindow) {
-        ::SendMessageA(m_tooltipWindow, TTM_SETMAXTIPWIDTH, 0, control->GetToolTipWidth());
-        ::SendMessageA(m_tooltipWindow, TTM_SETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&m_toolInfo));
-        ::SendMessageA(m_tooltipWindow, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&m_toolInfo));
+        ::SendMessageW(m_tooltipWindow, TTM_SETMAXTIPWIDTH, 0, control->GetToolTipWidth());
+        ::SendMessageW(m_tooltipWindow, TTM_SETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&m_toolInfo));
+        ::SendMessageW(m_tooltipWindow, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&m_toolInfo));
     }
     m_toolInfo.lpszText = nullptr; // the text above goes out of scope
     return true;
@@ -282,7 +286,7 @@ bool CUIManager::HandleMouseHover(WPARAM wParam, LPARAM lParam)
 void CUIManager::HideToolTip()
 {
     if (m_tooltipWindow)
-        ::SendMessageA(m_tooltipWindow, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&m_toolInfo));
+        ::SendMessageW(m_tooltipWindow, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&m_toolInfo));
 }
 
 // ----------------------------------------------------------------------------------------------
