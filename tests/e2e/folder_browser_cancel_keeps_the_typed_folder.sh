@@ -23,11 +23,11 @@ browser=$(timeout 10 xdotool search --sync --onlyvisible --name '文件夹|[Ff]o
 sleep 0.5
 e2e_screenshot "$artifacts/browser-open.png"
 # The browser is the window's own and opens over it: moved aside, it leaves the edit in view.
-xdotool windowmove --sync "$browser" 960 0 2>/dev/null || xdotool windowmove "$browser" 960 0
+timeout 10 xdotool windowmove --sync "$browser" 960 0 2>/dev/null || xdotool windowmove "$browser" 960 0
 sleep 0.3
 e2e_edit_picture "$work/browsing.png"
 # Escape to the focused browser (a key sent to a window by XSendEvent can end up elsewhere).
-xdotool windowactivate --sync "$browser" 2>/dev/null
+timeout 10 xdotool windowactivate --sync "$browser" 2>/dev/null
 sleep 0.3
 xdotool key Escape
 for _ in $(seq 1 50); do

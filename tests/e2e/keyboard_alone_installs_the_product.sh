@@ -22,7 +22,7 @@ e2e_reg_delete "$key"
 
 # keys KEY...: to the activated installer window, a pause after each.
 keys() {
-  xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null
+  timeout 10 xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null
   local k
   for k in "$@"; do
     xdotool key --clearmodifiers "$k"

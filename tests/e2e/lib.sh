@@ -133,7 +133,7 @@ e2e_type_folder() {
 e2e_open_path_edit() {
   local click
   for click in 1 2 3 4 5; do
-    xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null
+    timeout 10 xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null
     e2e_click pathEdit
     for _ in 1 2 3 4 5 6 7 8; do
       wine "$E2E_EDIT_TEXT" "$E2E_CAPTION" >/dev/null 2>&1 && return 0
@@ -155,9 +155,10 @@ e2e_edit_picture() {
   rm -f "$shot"
 }
 
-# e2e_screenshot FILE: the installer window as a PNG.
+# e2e_screenshot FILE: the installer window as a PNG. A grab of a window that is being redrawn
+# has been seen to hang for minutes on a loaded machine: each try gets ten seconds.
 e2e_screenshot() {
-  import -window "$E2E_WINDOW" "$1" 2>/dev/null || import -window root "$1"
+  timeout 10 import -window "$E2E_WINDOW" "$1" 2>/dev/null || timeout 10 import -window root "$1"
 }
 
 # e2e_pixel FILE X Y: the colour of one pixel as "R,G,B".

@@ -31,7 +31,7 @@ e2e_wait_box "$caption"
 box=$E2E_BOX
 [ -n "$box" ] || e2e_fail "no result box"
 sleep 0.5
-xdotool windowactivate --sync "$box" 2>/dev/null
+timeout 10 xdotool windowactivate --sync "$box" 2>/dev/null
 xdotool key Return
 e2e_wait_exit 30
 [ "$E2E_EXIT" = 0 ] || e2e_fail "the uninstaller ended with $E2E_EXIT, not 0"

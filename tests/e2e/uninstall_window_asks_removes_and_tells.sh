@@ -46,7 +46,7 @@ sleep 0.5
 import -window root "$work/screen.png"
 e2e_geometry
 convert "$work/screen.png" -crop "${E2E_W}x${E2E_H}+${E2E_X}+${E2E_Y}" +repage "$artifacts/3-result.png"
-xdotool windowactivate --sync "$box" 2>/dev/null
+timeout 10 xdotool windowactivate --sync "$box" 2>/dev/null
 xdotool key Return
 e2e_wait_exit 20
 [ "$E2E_EXIT" = 0 ] || e2e_fail "the removal ended with $E2E_EXIT, not 0"

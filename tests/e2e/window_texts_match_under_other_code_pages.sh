@@ -40,7 +40,7 @@ capture() {
     e2e_fail "$locale: no window captioned $product"
   # Activated, with the pointer away from every control, so that neither the focus mark nor a
   # hover state differs between the captures.
-  xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null
+  timeout 10 xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null
   e2e_geometry
   xdotool mousemove $((E2E_X + 300)) $((E2E_Y + 150)) sleep 0.5
   e2e_screenshot "$file"
