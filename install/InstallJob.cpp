@@ -46,7 +46,7 @@ package::ExtractOutcome ExtractChunks(const package::PackageFile& package, const
     return package::ExtractChunks(package, productFolder, mainPoint, progress, options);
 }
 
-// The log says what the Parts' one message for a failed unpack does not: where, and why.
+// The log says what the one message for a failed unpack does not: where, and why.
 void NoteFailure(InstallPlatform& platform, const package::ExtractOutcome& outcome)
 {
     platform.Note("chunk " + std::to_string(outcome.failedChunk + 1) + " failed: " +
@@ -56,7 +56,7 @@ void NoteFailure(InstallPlatform& platform, const package::ExtractOutcome& outco
 }
 
 // A chunk that could not be written: the cause decides the silent exit code (a held file, a full
-// disk, anything else), the window shows the Parts' one message for all of them.
+// disk, anything else), the window shows the one message for all of them.
 InstallOutcome UnpackOutcome(const package::ExtractOutcome& outcome)
 {
     if (outcome.code == kExtractDecodeFailed)
@@ -233,7 +233,7 @@ InstallOutcome RunInstallJob(PackageInfo& info, InstallPlatform& platform)
 
     // A root that cannot be asked about, or a query that fails, counts as a disk with no room: the
     // user then sees the refusal instead of a failure halfway through. What the package needs is
-    // known once it is opened; a package that cannot be opened needs the Parts' 180M.
+    // known once it is opened; a package that cannot be opened needs the least, 180M.
     std::string root;
     uint64_t freeBytes = 0;
     if (!VolumeRoot(info.installFolder, root) || !platform.FreeBytes(root.c_str(), freeBytes))
@@ -254,7 +254,7 @@ InstallOutcome RunInstallJob(PackageInfo& info, InstallPlatform& platform)
     }
 
     const int32_t postInstallFlags = package ? package->Locator().postInstallFlags : 0;
-    // A plain package's total must fit the Parts' signed 32-bit progress run; a large one's is
+    // A plain package's total must fit the signed 32-bit progress run; a large one's is
     // scaled to fit (see ProgressBarSink).
     const uint64_t maxTotal = package && package->Locator().Large() ? ::package::kMaxLargeUnpacked : ::package::kMaxPlainUnpacked;
     if (!package || info.productName.empty() || totalUnpacked < 0 || uint64_t(totalUnpacked) > maxTotal ||

@@ -61,6 +61,6 @@ int RunningPrograms(const std::vector<std::vector<std::string>>& processModules,
 // when neither the client nor the server runs, else which runs, with the message (GBK) that says so.
 InstallOutcome CheckRunningPrograms(const PackageInfo& info, InstallPlatform& platform, std::string& message);
 
-// Megabytes of free space the installation needs: the Parts' 180, or what the package unpacks to
+// Megabytes of free space the installation needs: at least 180, or what the package unpacks to
 // (the new version is staged beside the earlier one) and a margin, whichever is more.
 int32_t NeededMegabytes(int64_t totalUnpacked);

@@ -13,7 +13,7 @@
 void FinishInstall(const PackageInfo& info, InstallPlatform& platform, int32_t postInstallFlags,
                    const char* productFolder);
 
-// The uninstall entry alone: the Parts' seven texts (the version from the package when it has one),
+// The uninstall entry alone: its seven texts (the version from the package when it has one),
 // then the size of the installed tree, the date, the values the Programs list obeys and our
 // uninstaller's silent command. "UninstallString" names the payload's own Uninstall.exe when the
 // product folder holds one, else our uninstaller.

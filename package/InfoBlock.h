@@ -25,7 +25,7 @@ struct InfoBlock {
     int64_t spare2 = 0;
     // The bytes after the fields above. Parsing keeps every byte read after them (an extension
     // such as the integrity sums, or the locator's copy in a package without one); serializing
-    // writes them after the fields. The Parts' readers never look at them.
+    // writes them after the fields. Readers of the plain format never look at them.
     std::vector<uint8_t> trailing;
 
     const std::string& Text(InfoText which) const { return texts[static_cast<int>(which)]; }

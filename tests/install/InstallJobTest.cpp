@@ -187,7 +187,7 @@ TEST_F(InstallJobTest, a_package_larger_than_180_megabytes_needs_room_for_all_of
     ExpectRefusal(message);
     EXPECT_FALSE(files::IsDirectory(m_info.installFolder.c_str()));
 
-    // The Parts' 180 MB stays the least any package needs.
+    // 180 MB stays the least any package needs.
     EXPECT_EQ(NeededMegabytes(0), kMinFreeMegabytes);
     EXPECT_EQ(NeededMegabytes(100 << 20), kMinFreeMegabytes);
     EXPECT_EQ(NeededMegabytes(-1), kMinFreeMegabytes);

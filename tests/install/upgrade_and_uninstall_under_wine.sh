@@ -182,7 +182,7 @@ printf 'keep' > "$work/Broken/keep.txt"
 run "$work/Broken/Uninstaller.exe" /S
 [ "$code" -eq 8 ] || fail "uninstaller without a record: exit $code"
 [ -f "$work/Broken/keep.txt" ] || fail "an uninstaller without a record removed something"
-# 9. A package larger than the Parts' 180 MB on a 200 MB volume (a tmpfs behind the drive letter U:):
+# 9. A package larger than the least 180 MB on a 200 MB volume (a tmpfs behind the drive letter U:):
 # refused before anything is written, with what it needs.
 mkdir -p "$work/small" "$work/large/jre7"
 drive="$WINEPREFIX/dosdevices/u:"
