@@ -38,7 +38,7 @@ namespace {
 // the chunks waiting to be written: this bounds the writer's memory whatever the product's size
 // and the machine's cores. The process takes about a third more than what the jobs count (the
 // allocator's slack, the file list, the output's buffers), so 640 MiB keeps packing within 1 GiB:
-// four jobs of the largest chunks (32 MiB, an 8 MiB dictionary) at once, or six of the reference
+// six jobs of the largest chunks (32 MiB, a 4 MiB dictionary) at once, or eleven of the reference
 // tree's.
 constexpr uint64_t kEncoderMemoryBudget = 640ull << 20;
 
@@ -135,15 +135,22 @@ bool BuildStream(const std::vector<SourceEntry>& entries, const ChunkPlan& plan,
 
 // The chunks in the order they are best compressed in, each with the memory its job holds (the
 // encoder, the stream and room for the chunk it becomes): encoding time goes with the stream's
-// bytes, so the largest streams first.
+// bytes, so the largest streams first. A stored chunk is only copied: it needs no encoder, and it
+// comes last, since it is done at once and would otherwise hold its bytes, often the largest
+// chunk's, while it waits for the chunks before it to be written (on the reference tree it held a
+// 187 MiB share of the budget first, then 53 MiB to the end, and five jobs ran at once, not six).
 std::vector<PoolTask> LongestFirst(const std::vector<ChunkPlan>& plans, const LzmaSettings& settings)
 {
     std::vector<PoolTask> order(plans.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = { i, EncoderMemory(settings, plans[i].streamSize) + 2 * plans[i].streamSize };
-    std::stable_sort(order.begin(), order.end(), [&](const PoolTask& a, const PoolTask& b) {
-        return plans[a.index].streamSize > plans[b.index].streamSize;
-    });
+    auto encodedBytes = [&](size_t i) {
+        return plans[i].kind == package::ChunkKind::Stored ? 0 : plans[i].streamSize;
+    };
+    for (size_t i = 0; i < order.size(); ++i) {
+        const uint64_t encoder = encodedBytes(i) > 0 ? EncoderMemory(settings, plans[i].streamSize) : 0;
+        order[i] = { i, encoder + 2 * plans[i].streamSize };
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const PoolTask& a, const PoolTask& b) { return encodedBytes(a.index) > encodedBytes(b.index); });
     return order;
 }
 
