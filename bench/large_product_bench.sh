@@ -62,6 +62,7 @@ diff -rq "$work/tree" "$work/out" && echo "host: unpacked tree matches"
 rm -rf "$work/out"
 
 source scripts/wine-env.sh
+source bench/wine_peak.sh
 export WINEPREFIX="$work/wine-prefix"
 mkdir -p "$WINEPREFIX"
 wineserver -p 2>/dev/null || true
@@ -70,15 +71,7 @@ trap 'rm -rf "$work/tree" "$work/out" "$work/out-wine" "$work/setup.exe"; WINEPR
 start=$(date +%s.%N)
 wine "$work/setup.exe" "Z:${work//\//\\}\\out-wine" > "$work/wine.txt" 2>&1 &
 launcher=$!
-# Wine hands the program to a process of its own: its peak is read from /proc while it runs.
-kb=0
-while kill -0 "$launcher" 2>/dev/null; do
-  for pid in $(pgrep -f 'setup.exe' || true); do
-    hwm=$(sed -n 's/VmHWM:\s*\([0-9]*\) kB/\1/p' "/proc/$pid/status" 2>/dev/null || echo 0)
-    [ "${hwm:-0}" -gt "$kb" ] && kb=$hwm
-  done
-  sleep 0.2
-done
+kb=$(wine_peak_kb "$launcher" "${work##*/}[/\\\\]setup\\.exe")
 wait "$launcher"
 printf '%-28s %.1f s wall, peak %s KB\n' "install (Wine, all cores)" "$(echo "$(date +%s.%N) - $start" | bc)" "$kb"
 tail -1 "$work/wine.txt"

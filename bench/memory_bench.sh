@@ -49,6 +49,7 @@ report "extract (host, all cores)" "$work/extract.txt"
 diff -rq "$work/tree" "$work/out" >/dev/null && echo "host: unpacked tree matches"
 
 source scripts/wine-env.sh
+source bench/wine_peak.sh
 export WINEPREFIX="$work/wine-prefix"
 mkdir -p "$WINEPREFIX"
 wineserver -p 2>/dev/null || true
@@ -58,15 +59,7 @@ for cores in 0-1 "0-$((all - 1))"; do
   start=$(date +%s.%N)
   taskset -c "$cores" wine "$work/setup.exe" "Z:${work//\//\\}\\out" > "$work/wine.txt" 2>&1 &
   launcher=$!
-  # Wine hands the program to a process of its own: its peak is read from /proc while it runs.
-  kb=0
-  while kill -0 "$launcher" 2>/dev/null; do
-    for pid in $(pgrep -f "${work##*/}[/\\\\]setup\\.exe" || true); do
-      hwm=$(sed -n 's/VmHWM:\s*\([0-9]*\) kB/\1/p' "/proc/$pid/status" 2>/dev/null || echo 0)
-      [ "${hwm:-0}" -gt "$kb" ] && kb=$hwm
-    done
-    sleep 0.1
-  done
+  kb=$(wine_peak_kb "$launcher" "${work##*/}[/\\\\]setup\\.exe")
   wait "$launcher"
   printf '%-30s %.1f s wall, peak %s KB (%s)\n' "install (Wine, cores $cores)" \
     "$(echo "$(date +%s.%N) - $start" | bc)" "$kb" "$(tail -1 "$work/wine.txt")"
