@@ -68,6 +68,9 @@ int main(int argc, char** argv)
         "/dev/null",
 #endif
         "w", stdout); // the unpacker's diagnostic lines
+    // NUL counts as a character device, which the C runtime would write character by character.
+    static char lines[1 << 16];
+    std::setvbuf(stdout, lines, _IOFBF, sizeof lines);
 
     if (mode == "parallel") {
         const auto begin = std::chrono::steady_clock::now();

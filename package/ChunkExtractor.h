@@ -18,8 +18,8 @@ constexpr int kExtractDecodeFailed = 2;
 // Decoding memory the chunks in flight may take together: their read buffers, probability tables
 // and windows or, for chunks decoded ahead of their turn, their whole output. A chunk larger than
 // this still runs, alone. The installer's process takes about 25 MiB beside it under Wine, so
-// 64 MiB keeps the install within 100 MiB on any number of processors: about a dozen chunks with
-// the writer's 4 MiB dictionary (its window, tables and read buffer each) decode at once.
+// 64 MiB keeps the install within 100 MiB on any number of processors: about twenty chunks with
+// the writer's 2 MiB dictionary (its window, tables and read buffer each) decode at once.
 constexpr uint64_t kDefaultDecodeBudget = 64ull << 20;
 
 struct ExtractOptions {

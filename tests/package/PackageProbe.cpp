@@ -12,6 +12,11 @@
 
 int main(int argc, char** argv)
 {
+    // The unpacker prints a line for every folder; a console would take each of its characters
+    // as a write of its own (a round trip to Wine's server each), which the installer, having no
+    // console, never pays.
+    static char lines[1 << 16];
+    std::setvbuf(stdout, lines, _IOFBF, sizeof lines);
     const std::string ownPath = files::OwnExecutablePath();
     PackageInfo info;
     ReadPackageInfo(info, ownPath.c_str());

@@ -9,15 +9,15 @@
 namespace pack {
 
 // LZMA settings of the chunks: lc 6, lp 0, pb 2, level 9 (the slowest, tightest search) and no end
-// marker by default, as in a typical package. The dictionary is at most 4 MiB: the encoders need
+// marker by default, as in a typical package. The dictionary is at most 2 MiB: the encoders need
 // about ten times their dictionary each, and the writer's memory budget, not its cores, sets how
-// many compress at once. On the benchmark tree (chunks of about 8.5 MB) an 8 MiB dictionary made
-// the installer 0.13 % smaller, but only six encoders fitted the budget where eleven do now, and
-// packing took 1.4 times as long; a 64 MiB one saved another 0.3 % at 1.4 times again. A 2 MiB one
-// would pack in two thirds of the time at 0.35 % more.
+// many compress at once. On the benchmark tree (thirteen LZMA chunks of about 10 MB) all thirteen
+// compress at once with it, where eleven did with 4 MiB and the last two waited: 6.7 s instead of
+// 9.5 s for a 0.32 % larger installer. An 8 MiB dictionary saved 0.13 % beside 4 MiB at 1.4 times
+// the time, a 64 MiB one another 0.3 % at 1.4 times again.
 struct LzmaSettings {
     int level = 9;
-    uint32_t dictionarySize = 4u << 20; // the largest used; a smaller chunk gets a smaller one
+    uint32_t dictionarySize = 2u << 20; // the largest used; a smaller chunk gets a smaller one
     int lc = 6;
     int lp = 0;
     int pb = 2;

@@ -120,7 +120,7 @@ constexpr double kIncompressibleRatio = 0.97;
 // The work of a file from its samples' deflate ratio.
 double WorkFromRatio(const SourceEntry& file, double ratio)
 {
-    return double(file.size) * (kOutputByteWeight + std::pow(ratio, kDeflateToLzmaExponent));
+    return double(file.size) * (kOutputByteWeight + std::pow(ratio, kDeflateToLzmaExponent)) + kFileWeight;
 }
 
 } // namespace
@@ -292,14 +292,6 @@ struct KindGroup {
         }
         Append(file, fileWork);
     }
-
-    double Work() const
-    {
-        double sum = 0;
-        for (double w : work)
-            sum += w;
-        return sum;
-    }
 };
 
 } // namespace
@@ -321,6 +313,7 @@ std::vector<ChunkPlan> PlanChunksCutting(std::vector<SourceEntry>& entries, std:
 }
 
 std::vector<ChunkPlan> PlanChunksByKind(std::vector<SourceEntry>& entries, std::vector<double>& work,
+                                        const std::vector<double>& installWork,
                                         const std::vector<package::ChunkKind>& kinds, size_t chunkCount, bool cut)
 {
     // The folders all go with the plain LZMA files, in their places, so that empty folders are
@@ -328,22 +321,28 @@ std::vector<ChunkPlan> PlanChunksByKind(std::vector<SourceEntry>& entries, std::
     constexpr package::ChunkKind kOrder[] = { package::ChunkKind::Lzma, package::ChunkKind::Stored };
     constexpr size_t kKinds = std::size(kOrder);
     KindGroup groups[kKinds];
+    double installing[kKinds] = {};
     for (size_t i = 1; i < entries.size(); ++i) {
-        if (entries[i].isDirectory || kinds[i] == package::ChunkKind::Lzma)
+        if (entries[i].isDirectory || kinds[i] == package::ChunkKind::Lzma) {
             groups[0].Append(entries[i], work[i]);
-        else // a copy, in packing and in installing
-            groups[1].AppendWithFolders(entries[i], kOutputByteWeight * double(entries[i].size));
+            installing[0] += installWork[i];
+        } else { // a copy, in packing and in installing
+            const double copy = kCopyByteWeight * double(entries[i].size) + kFileWeight;
+            groups[1].AppendWithFolders(entries[i], copy);
+            installing[1] += copy;
+        }
     }
 
-    // Each kind with entries gets chunks by its share of the work, at least one; the total stays
-    // the count asked for (or the number of kinds, if that is more).
+    // Each kind with entries gets chunks by its share of the installing work (a stored chunk costs
+    // nothing to compress, so packing has no say in it), at least one; the total stays the count
+    // asked for (or the number of kinds, if that is more).
     bool planned[kKinds] = {};
     size_t present = 0;
     double total = 0;
     for (size_t g = 0; g < kKinds; ++g) {
         planned[g] = !groups[g].entries.empty();
         present += planned[g] ? 1 : 0;
-        total += groups[g].Work();
+        total += installing[g];
     }
     if (present == 0) {
         planned[0] = true; // a product folder with nothing in it still makes one chunk
@@ -356,7 +355,7 @@ std::vector<ChunkPlan> PlanChunksByKind(std::vector<SourceEntry>& entries, std::
     for (size_t g = 0; g < kKinds; ++g) {
         if (!planned[g])
             continue;
-        const double share = total > 0 ? groups[g].Work() / total : 0;
+        const double share = total > 0 ? installing[g] / total : 0;
         counts[g] = std::max<size_t>(1, static_cast<size_t>(std::lround(share * double(chunkCount))));
         given += counts[g];
         if (counts[g] > counts[largest])

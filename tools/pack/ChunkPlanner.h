@@ -20,6 +20,13 @@ struct ChunkPlan {
 
 // Work of one output byte beside its compressed bytes (see EstimateDecodeWork).
 constexpr double kOutputByteWeight = 0.01;
+// Work of making one file, its create and close, in the same units (a compressed byte decodes in
+// about 0.1 µs): under Wine the two take about 0.4 ms, which is what a chunk of small files costs
+// beside its bytes. A chunk of 1,800 pictures and jars copied alone took 1.5 s while sixteen
+// LZMA chunks took 0.3 s each.
+constexpr double kFileWeight = 4096;
+// Work of one byte of a stored file, read from the installer and written out.
+constexpr double kCopyByteWeight = 0.02;
 
 // Default chunking, when the user asks for none. It depends on the tree alone, never on the packing
 // machine (its cores, --threads), so that every machine makes the same installer from the same
@@ -36,10 +43,11 @@ size_t DefaultChunkCount(uint64_t treeBytes);
 // repeats the records of the folders above its first entry, so it can be unpacked on its own.
 std::vector<std::string> AncestorFolders(const std::string& recordName);
 
-// Estimated decoding work of a file. LZMA's decoding time goes almost wholly with the compressed
+// Estimated installing work of a file. LZMA's decoding time goes almost wholly with the compressed
 // bits (text decodes at about 70 MB/s of output, jars at a third of that or less), so a file
 // weighs about its compressed size: its size × (0.01 + LZMA ratio), the ratio estimated by
-// deflating samples of it. `cost` receives the result; false when the file cannot be read.
+// deflating samples of it, and kFileWeight for making it. `cost` receives the result; false when
+// the file cannot be read.
 bool EstimateDecodeWork(const SourceEntry& file, double& cost);
 
 // EstimateDecodeWork for every file, on up to `threads` threads (folders weigh 0), and with
@@ -70,10 +78,13 @@ std::vector<ChunkPlan> PlanChunksCutting(std::vector<SourceEntry>& entries, std:
 // files are grouped by their kinds (`kinds`, one per entry), and `entries` and `work` receive them
 // in that order: first the folders and the plain LZMA files in tree order, then the stored ones in
 // tree order, each preceded by the folders above it that the group has not opened yet, so that
-// each chunk can still be unpacked on its own. Each kind gets chunks by its share of the work, at
-// least one, and a stored file weighs only its copy. Chunks hold one kind each, `chunkCount` of
-// them (two when one is asked for and both kinds have files).
+// each chunk can still be unpacked on its own. Each kind gets chunks by its share of the
+// installing work (`installWork`, one per entry: EstimateDecodeWork's figures, where `work` may
+// also count compressing), at least one; a stored file weighs its copy and kFileWeight, in
+// both. Chunks hold one kind each, `chunkCount` of them (two when one is asked for and both kinds
+// have files).
 std::vector<ChunkPlan> PlanChunksByKind(std::vector<SourceEntry>& entries, std::vector<double>& work,
+                                        const std::vector<double>& installWork,
                                         const std::vector<package::ChunkKind>& kinds, size_t chunkCount, bool cut);
 
 // The record-stream bytes of an entry, its data included.

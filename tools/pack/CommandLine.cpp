@@ -63,7 +63,7 @@ const char kUsage[] =
     "  --chunks N              number of chunks, 1 to 254\n"
     "  --chunk-size SIZE       aim for chunks of SIZE record bytes (default 32M)\n"
     "  --level N               LZMA level 0 to 9 (default 9)\n"
-    "  --dict SIZE             largest dictionary (default 4M; a smaller chunk uses less)\n"
+    "  --dict SIZE             largest dictionary (default 2M; a smaller chunk uses less)\n"
     "  --lc N --lp N --pb N    LZMA literal and position bits (default 6, 0, 2)\n"
     "  --end-marker            end every chunk's stream with an end marker\n"
     "  --compress-all          LZMA also for files it barely shrinks (jars, archives, pictures),\n"

@@ -38,8 +38,8 @@ namespace {
 // the chunks waiting to be written: this bounds the writer's memory whatever the product's size
 // and the machine's cores. The process takes about a third more than what the jobs count (the
 // allocator's slack, the file list, the output's buffers), so 640 MiB keeps packing within 1 GiB:
-// six jobs of the largest chunks (32 MiB, a 4 MiB dictionary) at once, or eleven of the reference
-// tree's.
+// seven jobs of the largest chunks (32 MiB, a 2 MiB dictionary) at once, or all thirteen LZMA
+// chunks of the reference tree.
 constexpr uint64_t kEncoderMemoryBudget = 640ull << 20;
 
 // Weight of a raw byte beside the estimated compressed bytes when chunks are balanced. Measured
@@ -583,15 +583,17 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
     const ChunkPool::Limits limits = PoolLimits(options);
     // The estimates only balance chunks against each other: one chunk needs none.
     std::vector<double> work(entries.size(), 0.0);
+    std::vector<double> installWork;
     if (chunkCount > 1) {
         std::string unreadable;
         if (!EstimateDecodeWorkAll(entries, limits.threads, work, unreadable, chunkKinds ? &kinds : nullptr)) {
             error = "cannot read " + unreadable;
             return false;
         }
+        installWork = work;
         AddEncodeWork(entries, work);
     }
-    const std::vector<ChunkPlan> plans = chunkKinds ? PlanChunksByKind(entries, work, kinds, chunkCount, cutFiles)
+    const std::vector<ChunkPlan> plans = chunkKinds ? PlanChunksByKind(entries, work, installWork, kinds, chunkCount, cutFiles)
                                          : cutFiles ? PlanChunksCutting(entries, work, chunkCount)
                                                     : PlanChunks(entries, work, chunkCount);
     if (options.chunkCount && plans.size() < options.chunkCount)

@@ -230,10 +230,10 @@ TEST(ChunkPlanner, files_are_named_stored_by_their_format_or_their_trial)
 TEST(ChunkPlanner, stored_files_get_chunks_of_their_own_that_repeat_their_folders)
 {
     using package::ChunkKind;
-    std::vector<SourceEntry> entries = { Folder(""),           Folder("/a"),         File("/a/t1", 4000),
-                                         File("/a/j1.jar", 3000), Folder("/a/b"),    File("/a/b/j2.jar", 3000),
-                                         File("/a/b/t2", 4000), Folder("/c"),        File("/c/t3", 4000),
-                                         File("/c/j3.jar", 3000), Folder("/empty") };
+    std::vector<SourceEntry> entries = { Folder(""),           Folder("/a"),         File("/a/t1", 400000),
+                                         File("/a/j1.jar", 300000), Folder("/a/b"),  File("/a/b/j2.jar", 300000),
+                                         File("/a/b/t2", 400000), Folder("/c"),      File("/c/t3", 400000),
+                                         File("/c/j3.jar", 300000), Folder("/empty") };
     std::vector<ChunkKind> kinds(entries.size(), ChunkKind::Lzma);
     for (size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].recordName.ends_with(".jar"))
@@ -241,7 +241,7 @@ TEST(ChunkPlanner, stored_files_get_chunks_of_their_own_that_repeat_their_folder
     }
     const std::vector<SourceEntry> before = entries;
     std::vector<double> work = WorkBySize(entries);
-    const std::vector<ChunkPlan> plans = pack::PlanChunksByKind(entries, work, kinds, 4, false);
+    const std::vector<ChunkPlan> plans = pack::PlanChunksByKind(entries, work, work, kinds, 4, false);
     ASSERT_EQ(plans.size(), 4u);
     ASSERT_EQ(work.size(), entries.size());
     ExpectFoldersFirst(entries, plans);
@@ -268,9 +268,34 @@ TEST(ChunkPlanner, stored_files_get_chunks_of_their_own_that_repeat_their_folder
     folders.insert("");
     EXPECT_EQ(files, expectedFiles);
     EXPECT_EQ(folders, expectedFolders);
-    // A stored file weighs only its copy, so the plain files take three of the four chunks.
+    // A stored file weighs its copy and its making, far less than decoding it, so the plain files
+    // take three of the four chunks.
     EXPECT_EQ(std::count_if(plans.begin(), plans.end(), [](const ChunkPlan& p) { return p.kind == ChunkKind::Stored; }), 1);
-    EXPECT_DOUBLE_EQ(plans.back().work, 9000 * pack::kOutputByteWeight);
+    const double jar = 300000 * pack::kCopyByteWeight + pack::kFileWeight;
+    EXPECT_DOUBLE_EQ(plans.back().work, jar + jar + jar);
+}
+
+// Making a file costs about as much as decoding 4 KB, so many small pictures get chunks by their
+// number, not by their few bytes; the split goes by the installing work, whatever `work` also
+// counts for compressing.
+TEST(ChunkPlanner, many_small_stored_files_get_chunks_by_their_number)
+{
+    using package::ChunkKind;
+    std::vector<SourceEntry> entries = { Folder(""), File("/a.txt", 100000), File("/b.txt", 100000) };
+    for (int i = 0; i < 120; ++i)
+        entries.push_back(File("/icon" + std::to_string(i) + ".png", 500));
+    std::vector<ChunkKind> kinds(entries.size(), ChunkKind::Stored);
+    kinds[0] = kinds[1] = kinds[2] = ChunkKind::Lzma;
+    std::vector<double> installWork = WorkBySize(entries);
+    std::vector<double> work = installWork;
+    work[1] = work[2] = 1e9; // compressing the text counts too, but not for the split
+    const std::vector<ChunkPlan> plans = pack::PlanChunksByKind(entries, work, installWork, kinds, 4, false);
+    ASSERT_EQ(plans.size(), 4u);
+    EXPECT_EQ(plans[0].kind, ChunkKind::Lzma);
+    for (size_t i = 1; i < plans.size(); ++i) {
+        EXPECT_EQ(plans[i].kind, ChunkKind::Stored);
+        EXPECT_NEAR(double(plans[i].endEntry - plans[i].firstEntry), 40, 2) << i; // the pictures shared out
+    }
 }
 
 TEST(ChunkPlanner, a_tree_of_one_kind_plans_as_before)
@@ -279,12 +304,12 @@ TEST(ChunkPlanner, a_tree_of_one_kind_plans_as_before)
     std::vector<SourceEntry> entries = { Folder(""), File("/a.jar", 10), File("/b.jar", 10) };
     std::vector<double> work = WorkBySize(entries);
     const std::vector<ChunkPlan> stored =
-        pack::PlanChunksByKind(entries, work, { ChunkKind::Lzma, ChunkKind::Stored, ChunkKind::Stored }, 1, false);
+        pack::PlanChunksByKind(entries, work, work, { ChunkKind::Lzma, ChunkKind::Stored, ChunkKind::Stored }, 1, false);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].kind, ChunkKind::Stored);
     std::vector<SourceEntry> empty = { Folder("") };
     std::vector<double> none = { 0.0 };
-    const std::vector<ChunkPlan> plans = pack::PlanChunksByKind(empty, none, { ChunkKind::Lzma }, 3, false);
+    const std::vector<ChunkPlan> plans = pack::PlanChunksByKind(empty, none, none, { ChunkKind::Lzma }, 3, false);
     ASSERT_EQ(plans.size(), 1u);
     EXPECT_EQ(plans[0].kind, ChunkKind::Lzma);
 }

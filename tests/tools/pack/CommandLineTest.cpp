@@ -31,7 +31,7 @@ TEST(CommandLine, names_default_from_the_product_name)
     EXPECT_EQ(text(InfoText::ServerName), "收银服务器");
     EXPECT_EQ(line.writer.postInstallFlags, 3);
     EXPECT_EQ(line.writer.lzma.lc, 6);
-    EXPECT_EQ(line.writer.lzma.dictionarySize, 4u << 20);
+    EXPECT_EQ(line.writer.lzma.dictionarySize, 2u << 20);
     EXPECT_EQ(line.writer.productFolder, "product");
 }
 
