@@ -10,9 +10,9 @@
 #     makensis with a solid LZMA script (bench/reference.nsi): wall time (medians of alternating
 #     rounds) and peak memory, and the two installers' sizes;
 #   - installing under Wine: the probe stub, which unpacks its package with the install job's own
-#     extraction, against the NSIS installer's silent install (/S), pinned to two cores, to four
-#     and on all of them (taskset): the median of RUNS runs of each pair (hyperfine), and the peak
-#     memory of one run of each;
+#     extraction, and the whole installer's silent install (/S), against the NSIS installer's
+#     silent install, pinned to two cores, to four and on all of them (taskset): the median of
+#     RUNS runs of each (hyperfine), and the peak memory of one run of the probe and of NSIS;
 #   - the install path itself (install_path_bench.exe under Wine): the parallel extraction
 #     against decoding and unpacking the chunks one after another, as before.
 set -euo pipefail
@@ -30,8 +30,9 @@ printf 'tree: %s bytes in %s files, largest %s bytes\n' "$(du -sb "$work/tree" |
 host=${BENCH_HOST_BUILD:-build/bench-host} windows=${BENCH_WINDOWS_BUILD:-build/bench-windows}
 cmake --preset host -B "$host" >/dev/null && cmake --build "$host" --target mkinstaller >/dev/null
 cmake --preset windows -B "$windows" >/dev/null
-cmake --build "$windows" --target package_probe install_path_bench >/dev/null
+cmake --build "$windows" --target package_probe install_path_bench installer >/dev/null
 x86_64-w64-mingw32-strip -o "$work/probe.exe" "$windows/tests/package/package_probe.exe"
+x86_64-w64-mingw32-strip -o "$work/installer-stub.exe" "$windows/installer/installer.exe"
 cp "$windows/bench/install_path_bench.exe" "$work/"
 
 peak() { sed -n 's/.*Maximum resident set size (kbytes): //p' "$1"; }
@@ -52,6 +53,9 @@ if [ -z "${BENCH_SKIP_PACK:-}" ] || [ ! -f "$work/setup.exe" ] || [ ! -f "$work/
       "$(wall "$work/pack-nsis.txt")" "$(peak "$work/pack-nsis.txt")" >> "$work/pack-times.txt"
   done
 fi
+# The whole installer too (untimed): its silent install also checks the package's sums, registers
+# the product, writes the uninstaller and makes the shortcuts.
+"$host/tools/pack/mkinstaller" -q --product-name Bench --stub "$work/installer-stub.exe" -o "$work/full-setup.exe" "$work/tree"
 ours_size=$(stat -c %s "$work/setup.exe") nsis_size=$(stat -c %s "$work/nsis-setup.exe")
 python3 - "$work/pack-times.txt" "$ours_size" "$nsis_size" <<'PY'
 import statistics, sys
@@ -78,18 +82,22 @@ out="Z:${work//\//\\}\\out"
 out_nsis="Z:${work//\//\\}\\out-nsis"
 
 # Each core count pairs the two installers in one hyperfine run, so that both see the same load.
+# hyperfine runs its commands through a shell: /D= is quoted, or its backslashes are lost and NSIS
+# installs into its own default folder, over the files of the run before.
 all=$(nproc)
 for cores in 0-1 0-3 "0-$((all - 1))"; do
   echo "== installing under Wine on cores $cores (median of $runs runs)"
   hyperfine --runs "$runs" --export-json "$work/install-$cores.json" \
     --prepare "rm -rf '$work/out' '$work/out-nsis'" \
     -n ours "taskset -c $cores wine '$work/setup.exe' '$out'" \
-    -n nsis "taskset -c $cores wine '$work/nsis-setup.exe' /S /D=$out_nsis" > /dev/null
+    -n installer "taskset -c $cores wine '$work/full-setup.exe' /S '/D=$out'" \
+    -n nsis "taskset -c $cores wine '$work/nsis-setup.exe' /S '/D=$out_nsis'" > /dev/null
   python3 - "$work/install-$cores.json" "$cores" <<'PY'
 import json, sys
 r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
-o, n = r["ours"]["median"], r["nsis"]["median"]
-print(f"install      cores {sys.argv[2]}: ours {o:.2f} s, nsis {n:.2f} s, ratio {o / n:.3f} ({n / o:.1f}x faster)")
+o, i, n = r["ours"]["median"], r["installer"]["median"], r["nsis"]["median"]
+print(f"install      cores {sys.argv[2]}: ours {o:.2f} s, nsis {n:.2f} s, ratio {o / n:.3f} ({n / o:.1f}x faster); "
+      f"the whole installer /S {i:.2f} s, ratio {i / n:.3f}")
 PY
 done
 rm -rf "$work/out" "$work/out-nsis"

@@ -129,7 +129,11 @@ void Win32InstallPlatform::ShowMessage(const char* text, const char* caption)
     ShowMessageBox(nullptr, text, caption, MB_OK | MB_ICONINFORMATION);
 }
 
-void Win32InstallPlatform::EndProcess(int exitCode) { ::ExitProcess(static_cast<UINT>(exitCode)); }
+void Win32InstallPlatform::EndProcess(int exitCode)
+{
+    std::fflush(stdout); // the unpacker's last lines: ExitProcess leaves the C runtime's buffers alone
+    ::ExitProcess(static_cast<UINT>(exitCode));
+}
 
 Win32InstallPlatform::~Win32InstallPlatform() { ReleaseProduct(); }
 
