@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 namespace pack {
 
 ChunkPool::ChunkPool(const std::vector<PoolTask>& order, uint64_t memoryBudget, const Job& job)
-    : m_order(order), m_memoryBudget(memoryBudget), m_job(job)
+    : m_order(order), m_memoryBudget(memoryBudget), m_job(job), m_started(order.size(), false)
 {
+    for (size_t place = 0; place < order.size(); ++place)
+        m_placesByIndex.push_back(place);
+    std::sort(m_placesByIndex.begin(), m_placesByIndex.end(),
+              [&](size_t a, size_t b) { return order[a].index < order[b].index; });
 }
 
 bool ChunkPool::Run(const std::vector<PoolTask>& order, const Limits& limits, const Job& job, const char* phase,
@@ -36,7 +41,7 @@ bool ChunkPool::Run(const std::vector<PoolTask>& order, const Limits& limits, co
                 pool.m_changed.notify_all();
                 continue; // more jobs may have ended meanwhile
             }
-            if (pool.m_running == 0 && pool.m_next >= order.size())
+            if (pool.m_running == 0 && (pool.m_stopped || pool.m_next >= order.size()))
                 break;
             pool.m_changed.wait_for(lock, std::chrono::milliseconds(200));
             if (progress)
@@ -56,7 +61,18 @@ bool ChunkPool::Run(const std::vector<PoolTask>& order, const Limits& limits, co
 bool ChunkPool::NextFits() const
 {
     const uint64_t memory = m_order[m_next].memory;
-    return m_running == 0 || (memory <= m_memoryBudget && m_memoryInUse <= m_memoryBudget - memory);
+    return memory <= m_memoryBudget && m_memoryInUse <= m_memoryBudget - memory;
+}
+
+size_t ChunkPool::PlaceToStart() const
+{
+    if (m_stopped || m_next >= m_order.size())
+        return SIZE_MAX;
+    if (NextFits())
+        return m_next;
+    if (m_running == 0)
+        return m_placesByIndex[m_lowestUnstarted];
+    return SIZE_MAX;
 }
 
 void ChunkPool::Work()
@@ -65,12 +81,18 @@ void ChunkPool::Work()
         PoolTask task;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_next >= m_order.size() || NextFits(); });
-            if (m_next >= m_order.size()) {
+            m_changed.wait(lock, [this] { return m_stopped || m_next >= m_order.size() || PlaceToStart() != SIZE_MAX; });
+            const size_t place = PlaceToStart();
+            if (place == SIZE_MAX) {
                 m_changed.notify_all();
                 return;
             }
-            task = m_order[m_next++];
+            task = m_order[place];
+            m_started[place] = true;
+            while (m_next < m_order.size() && m_started[m_next])
+                ++m_next;
+            while (m_lowestUnstarted < m_placesByIndex.size() && m_started[m_placesByIndex[m_lowestUnstarted]])
+                ++m_lowestUnstarted;
             m_memoryInUse += task.memory;
             m_peakRunning = std::max(m_peakRunning, ++m_running);
         }
@@ -90,7 +112,7 @@ void ChunkPool::Stop(const std::string& error)
 {
     if (m_error.empty())
         m_error = error;
-    m_next = m_order.size();
+    m_stopped = true;
 }
 
 } // namespace pack

@@ -22,8 +22,10 @@ struct PoolTask {
 
 // Runs one job per chunk on a pool of threads, reporting progress from the calling thread. Jobs
 // start in the order given; a job waits while the ones running, and what ended jobs still hold,
-// take so much memory that it would not fit the budget beside them (a job always starts when none
-// runs, however large). The first failure stops the jobs not yet started.
+// take so much memory that it would not fit the budget beside them. When nothing runs and the next
+// job still does not fit, the job of the lowest index not yet started runs, however large: the
+// drain hands chunks on in index order, so what ended jobs hold waits for that one, and starting
+// any other would only add to it. The first failure stops the jobs not yet started.
 class ChunkPool {
 public:
     // A job may leave something behind (the chunk it made) and says in `held` how much memory
@@ -47,6 +49,8 @@ private:
     ChunkPool(const std::vector<PoolTask>& order, uint64_t memoryBudget, const Job& job);
     void Work();
     bool NextFits() const;
+    // The place in the order of the job to start now, or none (SIZE_MAX).
+    size_t PlaceToStart() const;
     void Stop(const std::string& error);
 
     const std::vector<PoolTask>& m_order;
@@ -55,7 +59,11 @@ private:
     std::atomic<uint64_t> m_inputDone { 0 };
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    size_t m_next = 0;
+    size_t m_next = 0; // the first place in the order not yet started
+    std::vector<bool> m_started; // by place in the order
+    std::vector<size_t> m_placesByIndex; // the places, in the order of the jobs' indices
+    size_t m_lowestUnstarted = 0; // a position in m_placesByIndex
+    bool m_stopped = false;
     unsigned m_running = 0;
     unsigned m_peakRunning = 0;
     size_t m_ended = 0;

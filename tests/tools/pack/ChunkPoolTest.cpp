@@ -76,3 +76,40 @@ TEST(ChunkPool, the_first_failure_stops_the_jobs_not_yet_started)
     EXPECT_EQ(error, "chunk 2 failed");
     EXPECT_EQ(ran, 3u);
 }
+
+// The drain hands chunks on in index order, so what ended jobs hold waits for the lowest index.
+// When nothing runs and the next job does not fit, that job runs next: the held chunks then stay
+// near the budget, where starting the jobs in their order would pile up every chunk before it.
+TEST(ChunkPool, a_full_budget_runs_the_job_the_drain_waits_for)
+{
+    constexpr uint64_t kMemory = 10;
+    const std::vector<size_t> order = { 1, 2, 3, 4, 5, 6, 7, 0 };
+    std::vector<PoolTask> tasks;
+    for (size_t index : order)
+        tasks.push_back({ index, kMemory });
+    std::mutex mutex;
+    std::vector<bool> done(order.size(), false);
+    uint64_t held = 0, mostHeld = 0;
+    size_t nextToHandOn = 0;
+    const ChunkPool::Job job = [&](size_t index, std::atomic<uint64_t>&, uint64_t& left) -> std::string {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::lock_guard<std::mutex> lock(mutex);
+        done[index] = true;
+        held += kMemory;
+        mostHeld = std::max(mostHeld, held);
+        left = kMemory;
+        return {};
+    };
+    const ChunkPool::Drain drain = [&](std::string&) -> uint64_t {
+        std::lock_guard<std::mutex> lock(mutex);
+        uint64_t freed = 0;
+        for (; nextToHandOn < done.size() && done[nextToHandOn]; ++nextToHandOn)
+            freed += kMemory;
+        held -= freed;
+        return freed;
+    };
+    std::string error;
+    ASSERT_TRUE(ChunkPool::Run(tasks, { 4, 25 }, job, "compressing", tasks.size(), {}, error, nullptr, drain)) << error;
+    EXPECT_EQ(nextToHandOn, order.size());
+    EXPECT_LE(mostHeld, 3 * kMemory);
+}
