@@ -68,9 +68,7 @@ int main(int argc, char** argv)
         "/dev/null",
 #endif
         "w", stdout); // the unpacker's diagnostic lines
-    // NUL counts as a character device, which the C runtime would write character by character.
-    static char lines[1 << 16];
-    std::setvbuf(stdout, lines, _IOFBF, sizeof lines);
+    package::BufferUnpackerLines(); // NUL is a character device, as the installer may be given
 
     if (mode == "parallel") {
         const auto begin = std::chrono::steady_clock::now();

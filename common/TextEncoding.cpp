@@ -174,8 +174,7 @@ iconv_t DescriptorFor(IconvDirection direction)
 {
     thread_local IconvDescriptor fromGbk("GBK", "UTF-16LE");
     thread_local IconvDescriptor toGbk("UTF-16LE", "GBK");
-    const IconvDescriptor& descriptor = direction == IconvDirection::GbkToUtf16 ? fromGbk : toGbk;
-    return descriptor.Valid() ? descriptor.Get() : reinterpret_cast<iconv_t>(-1);
+    return (direction == IconvDirection::GbkToUtf16 ? fromGbk : toGbk).Get();
 }
 
 // iconv between GBK and UTF-16LE, strict: no transliteration, and an irreversible conversion

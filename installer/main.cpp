@@ -4,18 +4,12 @@
 #include "install/win32/UninstallerModes.h"
 #include "installer/InstallerEntry.h"
 #include "installer/UninstallerEntry.h"
-
-#include <cstdio>
+#include "package/RecordUnpacker.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     installer::ApplySecurityDefaults();
-    // The unpacker prints a line for every folder it makes. Given a console or a character device
-    // as its output (NUL; /dev/null under Wine), the C runtime writes those a character at a time,
-    // and the install's workers queue behind each other for it (under Wine the install took twice
-    // as long): the lines go out in blocks instead, the last at exit.
-    static char outputLines[1 << 16];
-    std::setvbuf(stdout, outputLines, _IOFBF, sizeof outputLines);
+    package::BufferUnpackerLines();
     int exitCode = 0;
     const auto uninstallerWindow = [instance](const UninstallTarget& target, InstallLog* log) {
         return installer::RunUninstallerWindow(instance, target, log);

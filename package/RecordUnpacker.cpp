@@ -37,6 +37,12 @@ files::SystemError Reason(const char* text)
 
 } // namespace
 
+void BufferUnpackerLines()
+{
+    static char lines[1 << 16];
+    std::setvbuf(stdout, lines, _IOFBF, sizeof lines);
+}
+
 std::string UnpackFailure::Reason() const
 {
     if (action.empty())

@@ -30,6 +30,13 @@ struct UnpackFailure {
     std::string Reason() const;
 };
 
+// Has standard output keep the unpacker's diagnostic lines in a buffer and write them in blocks;
+// a program that unpacks calls it once at its start. Given a console or a character device (NUL,
+// /dev/null under Wine) the C runtime writes each character on its own, and the unpacking threads
+// queue behind each other for it: under Wine an install took twice as long. A program that ends
+// through ExitProcess flushes standard output first.
+void BufferUnpackerLines();
+
 // Unpacks one chunk's records as they arrive (see RecordWalker): prepare the base path, then feed
 // the walker that drives this handler. Writes the diagnostic lines to standard output.
 class RecordUnpacker final : public RecordHandler {

@@ -131,7 +131,7 @@ void Win32InstallPlatform::ShowMessage(const char* text, const char* caption)
 
 void Win32InstallPlatform::EndProcess(int exitCode)
 {
-    std::fflush(stdout); // the unpacker's last lines: ExitProcess leaves the C runtime's buffers alone
+    std::fflush(stdout); // the unpacker's last lines (BufferUnpackerLines): ExitProcess leaves them
     ::ExitProcess(static_cast<UINT>(exitCode));
 }
 

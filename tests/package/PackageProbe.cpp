@@ -6,17 +6,14 @@
 #include "package/ChunkExtractor.h"
 #include "package/PackageFile.h"
 #include "package/PackageReader.h"
+#include "package/RecordUnpacker.h"
 
 #include <cstdio>
 #include <string>
 
 int main(int argc, char** argv)
 {
-    // The unpacker prints a line for every folder; a console would take each of its characters
-    // as a write of its own (a round trip to Wine's server each), which the installer, having no
-    // console, never pays.
-    static char lines[1 << 16];
-    std::setvbuf(stdout, lines, _IOFBF, sizeof lines);
+    package::BufferUnpackerLines(); // as the installer does
     const std::string ownPath = files::OwnExecutablePath();
     PackageInfo info;
     ReadPackageInfo(info, ownPath.c_str());
