@@ -106,6 +106,22 @@ TEST(ChunkKinds, a_stored_chunk_is_its_bytes_and_decodes_in_passes_of_a_mebibyte
     EXPECT_EQ(decoded.progress, 2 * int64_t(data.size()));
 }
 
+// A finished chunk waits in memory until the chunks before it are written, and the writer counts
+// it by its size: it must not keep the room the encoder wrote into.
+TEST(ChunkKinds, an_lzma_chunk_holds_just_its_bytes)
+{
+    std::string text;
+    while (text.size() < 3 * 1048576)
+        text += "receipt " + std::to_string(text.size() % 9973) + " paid in cash\n";
+    for (const std::string& content : { text, testutil::NoisyBytes(1048576 + 11, 9) }) {
+        const Bytes data(content.begin(), content.end());
+        const Bytes chunk = Encode(data, package::ChunkKind::Lzma);
+        EXPECT_EQ(chunk.capacity(), chunk.size());
+        const Decoded decoded = DecodeBothWays(chunk, data);
+        EXPECT_TRUE(decoded.whole && decoded.streamed);
+    }
+}
+
 TEST(ChunkKinds, an_empty_stored_chunk_decodes_without_progress)
 {
     const Bytes chunk = Encode({}, package::ChunkKind::Stored);

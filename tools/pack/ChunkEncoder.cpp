@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace pack {
 
@@ -143,21 +144,27 @@ bool EncodeChunk(const uint8_t* stream, size_t size, const LzmaSettings& setting
     CLzmaEncProps props;
     SetProperties(settings, size, props);
     constexpr size_t header = package::kChunkHeaderSize;
-    // The output first gets the room a compressible stream needs, so that a job holds little more
-    // than its stream twice (what the writer's budget counts); a stream that does not fit is
-    // encoded again into room for LZMA's worst case, which gives the same bytes.
+    // The encoder writes into room for what the stream may become, which is neither cleared nor
+    // kept: its pages past the LZMA data are never touched, and the chunk receives a copy of just
+    // the bytes written, so that a finished chunk waiting to be written holds its own size (what
+    // the writer's budget counts), not the room. The room first fits a compressible stream; a
+    // stream that does not fit is encoded again into room for LZMA's worst case, which gives the
+    // same bytes.
     for (const size_t room : { size + size / 16 + 65536, size + size / 3 + 256 }) {
         EncoderHandle encoder;
         if (!encoder.get() || LzmaEnc_SetProps(encoder.get(), &props) != SZ_OK)
             return false;
-        chunk.assign(header + room, 0);
-        bytes::WriteBE32(chunk.data(), static_cast<uint32_t>(size));
+        const std::unique_ptr<uint8_t, decltype(&std::free)> output(
+            static_cast<uint8_t*>(std::malloc(header + room)), &std::free);
+        if (!output)
+            return false;
+        bytes::WriteBE32(output.get(), static_cast<uint32_t>(size));
         SizeT propsSize = LZMA_PROPS_SIZE;
-        if (LzmaEnc_WriteProperties(encoder.get(), chunk.data() + 4, &propsSize) != SZ_OK)
+        if (LzmaEnc_WriteProperties(encoder.get(), output.get() + 4, &propsSize) != SZ_OK)
             return false;
         ProgressRelay relay { { RelayProgress }, observer, 0 };
         SizeT packedSize = room;
-        const SRes result = LzmaEnc_MemEncode(encoder.get(), chunk.data() + header, &packedSize, stream, size,
+        const SRes result = LzmaEnc_MemEncode(encoder.get(), output.get() + header, &packedSize, stream, size,
                                               props.writeEndMark, &relay.vtable, &g_allocator, &g_allocator);
         if (result == SZ_ERROR_OUTPUT_EOF) {
             // The attempt's progress is taken back: its input is read again.
@@ -168,8 +175,7 @@ bool EncodeChunk(const uint8_t* stream, size_t size, const LzmaSettings& setting
         if (result != SZ_OK)
             return false;
         relay.Report(size);
-        chunk.resize(header + packedSize);
-        chunk.shrink_to_fit(); // the room for an incompressible stream is no longer needed
+        chunk.assign(output.get(), output.get() + header + packedSize);
         return true;
     }
     return false;

@@ -24,6 +24,9 @@
 #else
 #include <csignal>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -169,10 +172,24 @@ int Verify(const pack::CommandLine& command)
     return kExitOk;
 }
 
+// Packing allocates and frees buffers of several MiB a chunk (a chunk's stream and its encoder's
+// tables) on whichever thread compresses it. glibc maps a large block only up to a threshold it
+// raises to the largest block freed so far; past that it serves the blocks from the threads' own
+// heaps and keeps them there when freed, so a product of 1.4 GB peaked at 966 MB while the jobs
+// held about 600 MB. A fixed threshold maps every such block and gives it back when it is freed:
+// the same product peaks at 485 MB, in the same time. Windows' heap maps large blocks by itself.
+void ReturnLargeBlocksWhenFreed()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 8 << 20);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    ReturnLargeBlocksWhenFreed();
     pack::CommandLine command;
     std::string error;
     std::vector<std::string> args = Arguments(argc, argv);
