@@ -157,11 +157,13 @@ int32_t NeededMegabytes(int64_t totalUnpacked)
     return static_cast<int32_t>(std::max<int64_t>(kMinFreeMegabytes, needed));
 }
 
-bool PayloadMatchesSums(InstallPlatform& platform, const package::PackageFile& package)
+bool PayloadMatchesSums(InstallPlatform& platform, const package::PackageFile& package,
+                        InstallerCheckInBackground& check)
 {
     // The verdict that mkinstaller --verify and --extract give too, taken from the file the chunks
     // come from; it reads the texts and the background there itself.
-    const package::InstallerVerdict verdict = package::CheckInstaller(package.Path().c_str());
+    const package::InstallerVerdict verdict =
+        check.Path() == package.Path() ? check.Verdict() : package::CheckInstaller(package.Path().c_str());
     for (const std::string& line : verdict.lines)
         platform.Note(line);
     return verdict.sound;
@@ -217,6 +219,9 @@ InstallOutcome RunInstallJob(PackageInfo& info, InstallPlatform& platform)
         return refuse(message, InstallOutcome::Busy);
     }
 
+    // The integrity check reads the whole installer (0.1 s for 85 MB under Wine) while the
+    // running programs are looked for (0.2 s under Wine, which lists every process's modules).
+    InstallerCheckInBackground check(platform.PackagePath());
     std::string runningMessage;
     const InstallOutcome running = CheckRunningPrograms(info, platform, runningMessage);
     if (running != InstallOutcome::Installed)
@@ -258,7 +263,7 @@ InstallOutcome RunInstallJob(PackageInfo& info, InstallPlatform& platform)
     // scaled to fit (see ProgressBarSink).
     const uint64_t maxTotal = package && package->Locator().Large() ? ::package::kMaxLargeUnpacked : ::package::kMaxPlainUnpacked;
     if (!package || info.productName.empty() || totalUnpacked < 0 || uint64_t(totalUnpacked) > maxTotal ||
-        !PayloadMatchesSums(platform, *package))
+        !PayloadMatchesSums(platform, *package, check))
         return refuse(messages::kMsgDamaged, InstallOutcome::Damaged);
 
     // Something that is not a folder where the product folder belongs cannot be swapped for one.

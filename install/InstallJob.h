@@ -1,6 +1,7 @@
 #pragma once
 
 #include "install/InstallPlatform.h"
+#include "install/InstallerCheckInBackground.h"
 #include "package/ChunkExtractor.h"
 #include "package/PackageInfo.h"
 
@@ -49,8 +50,10 @@ int32_t FreeMegabytes(uint64_t freeBytes);
 // The installer file's verdict (package::CheckInstaller, the same as mkinstaller --verify and
 // --extract give) before anything is written, each finding noted. False when the package is
 // damaged; a package of another writer without sums passes as the format allows. The check reads
-// the texts and the background from the file itself.
-bool PayloadMatchesSums(InstallPlatform& platform, const package::PackageFile& package);
+// the texts and the background from the file itself; `check` has been reading the file since the
+// job began, and when it checked another file than the package's, the package's is checked here.
+bool PayloadMatchesSums(InstallPlatform& platform, const package::PackageFile& package,
+                        InstallerCheckInBackground& check);
 
 // Which programs run: 1 the server (a module path containing one of the server texts), 2 the
 // client, 3 both. Each module counts once, the server tests first.

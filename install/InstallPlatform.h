@@ -43,6 +43,9 @@ public:
     // The package, its chunks read when they are needed; null when it is unusable (the program's
     // own executable on the real platform).
     virtual std::unique_ptr<package::PackageFile> OpenPackage() = 0;
+    // The file OpenPackage opens, in the ANSI code page; empty when it is not known. Read from
+    // the job's thread while another thread checks that file.
+    virtual std::string PackagePath() = 0;
     // One line for the install log, when there is one: what the job did that no message box says.
     virtual void Note(const std::string& line) { (void)line; }
     // An information box with one OK button and no owner window; returns when it is closed.

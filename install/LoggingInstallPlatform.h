@@ -35,6 +35,7 @@ public:
     std::vector<std::vector<std::string>> ProcessModuleNames() override { return m_inner.ProcessModuleNames(); }
     bool FreeBytes(const char* root, uint64_t& freeBytes) override;
     std::unique_ptr<package::PackageFile> OpenPackage() override;
+    std::string PackagePath() override { return m_inner.PackagePath(); }
     void Note(const std::string& line) override;
     void ShowMessage(const char* text, const char* caption) override;
     void EndProcess(int exitCode) override;

@@ -17,6 +17,7 @@ public:
     std::vector<std::vector<std::string>> ProcessModuleNames() override;
     bool FreeBytes(const char* root, uint64_t& freeBytes) override;
     std::unique_ptr<package::PackageFile> OpenPackage() override;
+    std::string PackagePath() override;
     void ShowMessage(const char* text, const char* caption) override;
     void EndProcess(int exitCode) override;
     bool ClaimProduct(const std::string& productName) override;

@@ -28,6 +28,7 @@ public:
         events.push_back("load");
         return package::PackageFile::Open(packagePath.c_str());
     }
+    std::string PackagePath() override { return packagePath; }
     void Note(const std::string& line) override { notes.push_back(line); }
     void ShowMessage(const char* text, const char* caption) override
     {
