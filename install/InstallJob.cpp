@@ -157,13 +157,9 @@ int32_t NeededMegabytes(int64_t totalUnpacked)
     return static_cast<int32_t>(std::max<int64_t>(kMinFreeMegabytes, needed));
 }
 
-bool PayloadMatchesSums(InstallPlatform& platform, const package::PackageFile& package,
-                        InstallerCheckInBackground& check)
+bool PayloadMatchesSums(InstallPlatform& platform, InstallerCheckInBackground& check)
 {
-    // The verdict that mkinstaller --verify and --extract give too, taken from the file the chunks
-    // come from; it reads the texts and the background there itself.
-    const package::InstallerVerdict verdict =
-        check.Path() == package.Path() ? check.Verdict() : package::CheckInstaller(package.Path().c_str());
+    const package::InstallerVerdict& verdict = check.Verdict();
     for (const std::string& line : verdict.lines)
         platform.Note(line);
     return verdict.sound;
@@ -263,7 +259,7 @@ InstallOutcome RunInstallJob(PackageInfo& info, InstallPlatform& platform)
     // scaled to fit (see ProgressBarSink).
     const uint64_t maxTotal = package && package->Locator().Large() ? ::package::kMaxLargeUnpacked : ::package::kMaxPlainUnpacked;
     if (!package || info.productName.empty() || totalUnpacked < 0 || uint64_t(totalUnpacked) > maxTotal ||
-        !PayloadMatchesSums(platform, *package, check))
+        !PayloadMatchesSums(platform, check))
         return refuse(messages::kMsgDamaged, InstallOutcome::Damaged);
 
     // Something that is not a folder where the product folder belongs cannot be swapped for one.

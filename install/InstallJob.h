@@ -47,13 +47,12 @@ bool VolumeRoot(const std::string& folder, std::string& root);
 // largest count rather than wrapping round to a small one).
 int32_t FreeMegabytes(uint64_t freeBytes);
 
-// The installer file's verdict (package::CheckInstaller, the same as mkinstaller --verify and
-// --extract give) before anything is written, each finding noted. False when the package is
-// damaged; a package of another writer without sums passes as the format allows. The check reads
-// the texts and the background from the file itself; `check` has been reading the file since the
-// job began, and when it checked another file than the package's, the package's is checked here.
-bool PayloadMatchesSums(InstallPlatform& platform, const package::PackageFile& package,
-                        InstallerCheckInBackground& check);
+// The verdict on the file the chunks come from (platform.PackagePath(), which OpenPackage opens:
+// package::CheckInstaller, the same as mkinstaller --verify and --extract give), taken before
+// anything is written, each finding noted; `check` has been reading the file since the job began.
+// False when the package is damaged; a package of another writer without sums passes as the
+// format allows. The check reads the texts and the background from the file itself.
+bool PayloadMatchesSums(InstallPlatform& platform, InstallerCheckInBackground& check);
 
 // Which programs run: 1 the server (a module path containing one of the server texts), 2 the
 // client, 3 both. Each module counts once, the server tests first.

@@ -17,7 +17,6 @@ public:
     InstallerCheckInBackground(const InstallerCheckInBackground&) = delete;
     InstallerCheckInBackground& operator=(const InstallerCheckInBackground&) = delete;
 
-    const std::string& Path() const { return m_path; }
     // Waits for the check.
     const package::InstallerVerdict& Verdict();
 

@@ -74,8 +74,8 @@ private:
 // A process's modules from a tool-help snapshot of them: one query for all their paths, where
 // asking for each module's name by its handle walks the process's module list again (under Wine
 // 1.6 ms a module: 160 ms for the hundred modules of an idle prefix, against 45 ms this way).
-// False when the snapshot cannot be taken (some processes refuse it); the caller then lists the
-// modules by their handles.
+// False, with `names` left empty, when the snapshot cannot be taken (some processes refuse it);
+// the caller then lists the modules by their handles.
 bool ModuleNamesFromSnapshot(DWORD processId, std::vector<std::string>& names)
 {
     ScopedHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, processId));
@@ -96,7 +96,6 @@ std::vector<std::string> ModuleNames(HANDLE process, DWORD processId)
     std::vector<std::string> names;
     if (ModuleNamesFromSnapshot(processId, names))
         return names;
-    names.clear();
     HMODULE modules[kModulesListed] = {};
     DWORD needed = 0;
     // All modules whatever the process's bitness: the client and its Java server are usually
