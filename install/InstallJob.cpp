@@ -183,6 +183,18 @@ bool AddUninstaller(InstallPlatform& platform, const std::string& staging, Insta
     return true;
 }
 
+// What a finished staging folder holds: the files its record lists, and the record. The entry's
+// size comes from here rather than from a walk of the product folder, which takes up to 0.1 s
+// under Wine for a product of 2,600 files.
+uint64_t StagedBytes(const InstallRecord& record)
+{
+    std::string bytes;
+    uint64_t total = record.Serialize(bytes) ? bytes.size() : 0;
+    for (const RecordedFile& file : record.files)
+        total += file.size;
+    return total;
+}
+
 InstallRecord RecordOf(const PackageInfo& info, InstallPlatform& platform, int32_t postInstallFlags)
 {
     InstallRecord record;
@@ -318,10 +330,10 @@ InstallOutcome RunInstallJob(PackageInfo& info, InstallPlatform& platform)
         }
         return refuse(messages::kMsgInstallFailed, InstallOutcome::Failed);
     }
-    CarryOver(folders, note);
+    const uint64_t carriedBytes = CarryOver(folders, note);
 
     const std::string productFolder = WithBackslash(folders.product);
-    FinishInstall(info, platform, postInstallFlags, productFolder.c_str());
+    FinishInstall(info, platform, postInstallFlags, productFolder.c_str(), StagedBytes(record) + carriedBytes);
     // The earlier version's files go last, once the new version is registered and its client
     // started: on a large product that is the longest step of an upgrade.
     RemoveDiscarded(folders, note);

@@ -81,8 +81,6 @@ public:
     // Once this process has ended, removes our uninstaller from `folder` (no trailing backslash)
     // and then the folder if that is empty by then: a running program cannot remove its own file.
     virtual void RemoveUninstallerLater(const char* folder) = 0;
-    // Bytes of all files below the folder (0 when it cannot be read).
-    virtual uint64_t TreeBytes(const char* folder) = 0;
     // Today's local date as YYYYMMDD.
     virtual std::string Today() = 0;
     // Starts a program through the shell's "open" verb with empty parameters.

@@ -53,7 +53,6 @@ public:
     std::string ReadInstallLocation(const char* key) override { return m_inner.ReadInstallLocation(key); }
     bool DeleteUninstallEntry(const char* key) override { return m_inner.DeleteUninstallEntry(key); }
     void RemoveUninstallerLater(const char* folder) override { m_inner.RemoveUninstallerLater(folder); }
-    uint64_t TreeBytes(const char* folder) override { return m_inner.TreeBytes(folder); }
     std::string Today() override { return m_inner.Today(); }
     void OpenProgram(const char* path, const char* workingDirectory, ShowState show) override;
     std::string OwnExecutablePath() override { return m_inner.OwnExecutablePath(); }

@@ -35,7 +35,7 @@ bool CreateShortcut(InstallPlatform& platform, const char* target, const char* f
 }
 
 void FinishInstall(const PackageInfo& info, InstallPlatform& platform, int32_t postInstallFlags,
-                   const char* productFolder)
+                   const char* productFolder, uint64_t installedBytes)
 {
     char shortcutName[1024] = {};
     const std::string desktop = platform.FolderPath(SpecialFolder::Desktop);
@@ -74,12 +74,12 @@ void FinishInstall(const PackageInfo& info, InstallPlatform& platform, int32_t p
     }
     platform.EndShellObjects();
 
-    WriteUninstallEntry(info, platform, productFolder);
+    WriteUninstallEntry(info, platform, installedBytes);
 
     platform.OpenProgram(clientPath, productFolder, ShowState::Maximised);
 }
 
-void WriteUninstallEntry(const PackageInfo& info, InstallPlatform& platform, const char* productFolder)
+void WriteUninstallEntry(const PackageInfo& info, InstallPlatform& platform, uint64_t installedBytes)
 {
     std::string source = platform.OwnExecutablePath();
     if (source.size() > 1023)
@@ -102,7 +102,7 @@ void WriteUninstallEntry(const PackageInfo& info, InstallPlatform& platform, con
            info.productName.c_str(), messages::kUninstallerName);
     const std::string version = info.version.empty() ? std::string(messages::kDisplayVersion) : info.version;
     // Whole KiB, rounded up, held in a DWORD.
-    const uint64_t kibibytes = (platform.TreeBytes(productFolder) + 1023) / 1024;
+    const uint64_t kibibytes = (installedBytes + 1023) / 1024;
     const uint32_t estimatedSize = static_cast<uint32_t>(std::min<uint64_t>(kibibytes, UINT32_MAX));
     platform.WriteUninstallEntry(info.uninstallKey.c_str(),
                                  {

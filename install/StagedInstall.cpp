@@ -134,10 +134,10 @@ SwapResult SwapInStaging(const ProductFolders& folders, std::string& failedPath)
     return SwapResult::Failed;
 }
 
-void CarryOver(const ProductFolders& folders, const NoteFunction& note)
+uint64_t CarryOver(const ProductFolders& folders, const NoteFunction& note)
 {
     if (!Exists(folders.previous))
-        return; // a first installation: nothing to carry over
+        return 0; // a first installation: nothing to carry over
     InstallRecord earlier;
     const bool recorded = ReadInstallRecord(folders.previous, earlier);
     std::vector<files::TreeEntry> entries;
@@ -145,6 +145,7 @@ void CarryOver(const ProductFolders& folders, const NoteFunction& note)
         note("cannot read all of " + folders.previous);
     size_t kept = 0;
     size_t stuck = 0;
+    uint64_t keptBytes = 0;
     for (const files::TreeEntry& entry : entries) {
         if (entry.folder || SameFileName(entry.path, kInstallRecordName) || (recorded && Listed(earlier, entry.path)))
             continue;
@@ -159,12 +160,14 @@ void CarryOver(const ProductFolders& folders, const NoteFunction& note)
             continue;
         }
         ++kept;
+        keptBytes += entry.size;
     }
     note("carried over " + std::to_string(kept) + " files the product made itself");
     if (stuck != 0)
-        return; // the previous folder keeps them, and its record, for the next run
+        return keptBytes; // the previous folder keeps them, and its record, for the next run
     if (!files::RenamePath(folders.previous.c_str(), folders.discarded.c_str()))
         note("cannot rename " + folders.previous + "; the next run tries again");
+    return keptBytes;
 }
 
 void RemoveDiscarded(const ProductFolders& folders, const NoteFunction& note)

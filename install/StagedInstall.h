@@ -19,6 +19,7 @@
 
 #include "install/InstallRecord.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -63,7 +64,8 @@ SwapResult SwapInStaging(const ProductFolders& folders, std::string& failedPath)
 // them for an installation without a record) and that the new version does not have into the
 // product folder, then renames the previous folder to the discarded one. What cannot be moved is
 // noted and left in the previous folder, which then stays, so that the next run tries again.
-void CarryOver(const ProductFolders& folders, const NoteFunction& note);
+// Returns the bytes of the files it moved.
+uint64_t CarryOver(const ProductFolders& folders, const NoteFunction& note);
 
 // Removes the discarded folder, if there is one; what cannot be removed is noted and left for the
 // next run.

@@ -380,35 +380,6 @@ void RemoveUninstallerAfter(unsigned long processId, const std::string& folder)
         ::MoveFileExW(own, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
-uint64_t Win32InstallPlatform::TreeBytes(const char* folder)
-{
-    uint64_t total = 0;
-    const std::wstring root = text::WideName(folder);
-    if (root.empty())
-        return 0;
-    std::vector<std::wstring> pending { root };
-    while (!pending.empty()) {
-        std::wstring current = pending.back();
-        pending.pop_back();
-        if (!current.empty() && current.back() != L'\\')
-            current += L'\\';
-        WIN32_FIND_DATAW found {};
-        HANDLE search = ::FindFirstFileW((current + L"*").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE)
-            continue;
-        do {
-            if (std::wcscmp(found.cFileName, L".") == 0 || std::wcscmp(found.cFileName, L"..") == 0)
-                continue;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                pending.push_back(current + found.cFileName);
-            else
-                total += (uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-        } while (::FindNextFileW(search, &found));
-        ::FindClose(search);
-    }
-    return total;
-}
-
 std::string Win32InstallPlatform::Today()
 {
     SYSTEMTIME now {};

@@ -34,7 +34,6 @@ public:
     std::string ReadInstallLocation(const char* key) override;
     bool DeleteUninstallEntry(const char* key) override;
     void RemoveUninstallerLater(const char* folder) override;
-    uint64_t TreeBytes(const char* folder) override;
     std::string Today() override;
     void OpenProgram(const char* path, const char* workingDirectory, ShowState show) override;
     std::string OwnExecutablePath() override;

@@ -87,11 +87,6 @@ public:
         events.push_back(std::string("read ") + key);
         return installLocation;
     }
-    uint64_t TreeBytes(const char* folder) override
-    {
-        events.push_back(std::string("measure ") + folder);
-        return treeBytes;
-    }
     std::string Today() override { return "20261218"; }
     void OpenProgram(const char* path, const char* dir, ShowState show) override
     {
@@ -108,7 +103,6 @@ public:
     std::vector<std::string> events;
     std::vector<std::string> notes; // what the job noted for the install log
     std::string installLocation;    // an earlier installation's folder, or empty
-    uint64_t treeBytes = 5000;
     const PackageInfo* watched = nullptr; // its installing flag is noted whenever a message shows
     std::vector<bool> installingWhenShown;
     bool productClaimedElsewhere = false;

@@ -55,7 +55,6 @@ std::string Registry(const char* iconProgram = "PosServer", const char* version 
            " InstallLocation=" + folder + " Source=C:\\Downloads\\setup.exe EstimatedSize=#5 InstallDate=20261218 "
            "NoModify=#1 NoRepair=#1 URLInfoAbout=http://licence/ QuietUninstallString=" + ours + " /S";
 }
-const std::string kMeasure = "measure D:\\Apps\\Pos\\";
 const std::string kRegistry = Registry();
 const std::string kStartMenu = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Pos";
 
@@ -64,7 +63,7 @@ const std::string kStartMenu = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\
 TEST(Registration, main_point_with_both_flags_runs_every_step_in_order)
 {
     RecordingInstallPlatform platform;
-    FinishInstall(Info(true), platform, 3, kFolder);
+    FinishInstall(Info(true), platform, 3, kFolder, 5000);
     EXPECT_EQ(platform.events, (std::vector<std::string> {
                                    "com begin",
                                    "shortcut C:\\Users\\till\\Desktop\\PosServer.lnk -> D:\\Apps\\Pos\\PosServer.exe in D:\\Apps\\Pos\\ [Vendor]",
@@ -74,7 +73,6 @@ TEST(Registration, main_point_with_both_flags_runs_every_step_in_order)
                                    "shortcut " + kStartMenu + "\\PosServer.lnk -> D:\\Apps\\Pos\\PosServer.exe in D:\\Apps\\Pos\\ [Vendor]",
                                    "shortcut " + kStartMenu + "\\Pos.lnk -> D:\\Apps\\Pos\\Pos.exe in D:\\Apps\\Pos\\ [Vendor]",
                                    "com end",
-                                   kMeasure,
                                    kRegistry,
                                    "open D:\\Apps\\Pos\\Pos.exe in D:\\Apps\\Pos\\ show 3",
                                }));
@@ -83,7 +81,7 @@ TEST(Registration, main_point_with_both_flags_runs_every_step_in_order)
 TEST(Registration, flags_act_only_on_a_main_point_and_a_secondary_point_gets_nothing_of_the_server)
 {
     RecordingInstallPlatform mainPoint;
-    FinishInstall(Info(true), mainPoint, 0, kFolder);
+    FinishInstall(Info(true), mainPoint, 0, kFolder, 5000);
     EXPECT_EQ(mainPoint.events, (std::vector<std::string> {
                                     "com begin",
                                     "shortcut C:\\Users\\till\\Desktop\\Pos.lnk -> D:\\Apps\\Pos\\Pos.exe in D:\\Apps\\Pos\\ [Vendor]",
@@ -91,23 +89,21 @@ TEST(Registration, flags_act_only_on_a_main_point_and_a_secondary_point_gets_not
                                     "shortcut " + kStartMenu + "\\PosServer.lnk -> D:\\Apps\\Pos\\PosServer.exe in D:\\Apps\\Pos\\ [Vendor]",
                                     "shortcut " + kStartMenu + "\\Pos.lnk -> D:\\Apps\\Pos\\Pos.exe in D:\\Apps\\Pos\\ [Vendor]",
                                     "com end",
-                                    kMeasure,
-                                    kRegistry,
+                                     kRegistry,
                                     "open D:\\Apps\\Pos\\Pos.exe in D:\\Apps\\Pos\\ show 3",
                                 }));
 
     // A secondary point has no server program: no shortcut to it anywhere, and the entry's icon is
     // the client's.
     RecordingInstallPlatform secondary;
-    FinishInstall(Info(false), secondary, 3, kFolder);
+    FinishInstall(Info(false), secondary, 3, kFolder, 5000);
     EXPECT_EQ(secondary.events, (std::vector<std::string> {
                                     "com begin",
                                     "shortcut C:\\Users\\till\\Desktop\\Pos.lnk -> D:\\Apps\\Pos\\Pos.exe in D:\\Apps\\Pos\\ [Vendor]",
                                     "folder " + kStartMenu,
                                     "shortcut " + kStartMenu + "\\Pos.lnk -> D:\\Apps\\Pos\\Pos.exe in D:\\Apps\\Pos\\ [Vendor]",
                                     "com end",
-                                    kMeasure,
-                                    Registry("Pos"),
+                                     Registry("Pos"),
                                     "open D:\\Apps\\Pos\\Pos.exe in D:\\Apps\\Pos\\ show 3",
                                 }));
 }
@@ -120,13 +116,12 @@ TEST(Registration, entry_shows_the_package_version_and_the_tree_size_in_whole_ki
     for (const auto& [bytes, kib] : { std::pair { 0ull, 0 }, std::pair { 1ull, 1 }, std::pair { 1024ull, 1 },
                                       std::pair { 1025ull, 2 }, std::pair { 1ull << 50, -1 } }) {
         RecordingInstallPlatform platform;
-        platform.treeBytes = bytes;
-        WriteUninstallEntry(info, platform, kFolder);
-        ASSERT_EQ(platform.events.size(), 2u);
+        WriteUninstallEntry(info, platform, bytes);
+        ASSERT_EQ(platform.events.size(), 1u);
         std::string expected = Registry("PosServer", "2.3.1");
         const std::string size = "EstimatedSize=#" + std::to_string(kib < 0 ? 4294967295ull : uint64_t(kib));
         expected.replace(expected.find("EstimatedSize=#5"), 16, size);
-        EXPECT_EQ(platform.events[1], expected) << bytes;
+        EXPECT_EQ(platform.events[0], expected) << bytes;
     }
 }
 
@@ -139,10 +134,10 @@ TEST(Registration, the_payloads_own_uninstaller_stays_the_one_the_programs_list_
     FillFromMainPoint(info);
     info.installFolder = scratch.Ansi();
     RecordingInstallPlatform platform;
-    WriteUninstallEntry(info, platform, (info.installFolder + "Pos\\").c_str());
-    ASSERT_EQ(platform.events.size(), 2u);
+    WriteUninstallEntry(info, platform, 5000);
+    ASSERT_EQ(platform.events.size(), 1u);
     const std::string uninstall = info.installFolder + "Pos\\Uninstall.exe";
-    EXPECT_EQ(platform.events[1], Registry("PosServer", "1.10.10", info.installFolder, uninstall.c_str()));
+    EXPECT_EQ(platform.events[0], Registry("PosServer", "1.10.10", info.installFolder, uninstall.c_str()));
 }
 
 TEST(Registration, folders_that_cannot_be_looked_up_get_no_shortcuts)
@@ -150,12 +145,11 @@ TEST(Registration, folders_that_cannot_be_looked_up_get_no_shortcuts)
     RecordingInstallPlatform platform;
     platform.desktop.clear();
     platform.programs.clear();
-    FinishInstall(Info(true), platform, 3, kFolder);
+    FinishInstall(Info(true), platform, 3, kFolder, 5000);
     EXPECT_EQ(platform.events, (std::vector<std::string> {
                                    "com begin",
                                    "open D:\\Apps\\Pos\\PosServer.exe in D:\\Apps\\Pos\\ show 1",
                                    "com end",
-                                   kMeasure,
                                    kRegistry,
                                    "open D:\\Apps\\Pos\\Pos.exe in D:\\Apps\\Pos\\ show 3",
                                }));

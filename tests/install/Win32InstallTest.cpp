@@ -1,6 +1,7 @@
 // The install job on the real Windows services under Wine: running processes, the volume's free
 // space, the package writer's output, shortcuts read back through IShellLinkA, the uninstall entry
 // read back from the registry and the installed programs actually started.
+#include "common/FolderTree.h"
 #include "common/TextEncoding.h"
 #include "install/InstallFolder.h"
 #include "install/InstallJob.h"
@@ -159,6 +160,20 @@ DWORD RegistryNumber(const std::string& key, const char* name)
     ::RegCloseKey(handle);
     return (result == ERROR_SUCCESS && type == REG_DWORD) ? value : 0xDEADBEEF;
 }
+
+// The bytes of every file below the folder, as the Programs list would count them.
+uint64_t FolderBytes(const std::string& ansiFolder)
+{
+    std::vector<files::TreeEntry> entries;
+    EXPECT_TRUE(files::ListTree(ansiFolder.c_str(), entries)) << ansiFolder;
+    uint64_t total = 0;
+    for (const files::TreeEntry& entry : entries)
+        total += entry.size;
+    return total;
+}
+
+// Whole KiB, rounded up, as the entry's EstimatedSize holds them.
+DWORD Kibibytes(uint64_t bytes) { return static_cast<DWORD>((bytes + 1023) / 1024); }
 
 bool FileExists(const std::string& ansiPath) { return ::GetFileAttributesA(ansiPath.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -339,7 +354,7 @@ TEST_F(Win32InstallTest, main_point_installs_registers_and_starts_both_programs)
     EXPECT_EQ(RegistryNumber(key, "NoRepair"), 1u);
     // The tree: two stand-in programs, a 100000-byte jar and a few small files.
     const DWORD kib = RegistryNumber(key, "EstimatedSize");
-    EXPECT_EQ(kib, (Win32InstallPlatform().TreeBytes(ProductFolder().c_str()) + 1023) / 1024);
+    EXPECT_EQ(kib, Kibibytes(FolderBytes(ProductFolder())));
     EXPECT_GT(kib, 100000u / 1024);
     // Nothing lands in the 64-bit view, where the earlier 32-bit installers' entries are not.
     EXPECT_EQ(RegistryText(key, "DisplayName", KEY_WOW64_64KEY), "(no key)");
@@ -438,6 +453,10 @@ TEST_F(Win32InstallTest, reinstall_finds_the_earlier_folder_and_keeps_one_entry)
     InterceptingPlatform platform(PackagePath());
     ASSERT_EQ(Run(platform), InstallOutcome::Installed);
     ASSERT_TRUE(testutil::WriteFile(m_folder.NativeChild("Apps\\" + m_productUtf8 + "\\Uninstall.exe"), "changed"));
+    // A file the product made itself is carried over, and the entry's size counts it.
+    ASSERT_TRUE(testutil::MakeFolders(m_folder.NativeChild("Apps\\" + m_productUtf8), "data"));
+    ASSERT_TRUE(testutil::WriteFile(m_folder.NativeChild("Apps\\" + m_productUtf8 + "\\data\\shop.db"),
+                                    std::string(300000, 's')));
 
     // The next run offers the earlier folder, read from the 32-bit view, and writes over it.
     PackageInfo again;
@@ -452,6 +471,11 @@ TEST_F(Win32InstallTest, reinstall_finds_the_earlier_folder_and_keeps_one_entry)
     std::string content;
     ASSERT_TRUE(testutil::ReadFile(m_folder.NativeChild("Apps\\" + m_productUtf8 + "\\Uninstall.exe"), content));
     EXPECT_EQ(content, "uninstaller");
+    ASSERT_TRUE(testutil::ReadFile(m_folder.NativeChild("Apps\\" + m_productUtf8 + "\\data\\shop.db"), content));
+    EXPECT_EQ(content.size(), 300000u);
+    const DWORD kib = RegistryNumber(UninstallKey(), "EstimatedSize");
+    EXPECT_EQ(kib, Kibibytes(FolderBytes(ProductFolder())));
+    EXPECT_GT(kib, 300000u / 1024);
 
     // One key, in the 32-bit view only.
     HKEY uninstall = nullptr;
