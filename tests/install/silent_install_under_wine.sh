@@ -5,6 +5,12 @@
 # and the log lines, a reinstall over the first install, a secondary point, and each failure with
 # nothing half-written.
 set -euo pipefail
+# Inverts the byte at offset $2 of file $1: it differs from what was there, whatever that was.
+flip_byte() {
+  local byte
+  byte=$(od -An -tu1 -j"$2" -N1 "$1" | tr -d ' ')
+  printf "\\x$(printf %02x $((byte ^ 255)))" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
 wine_run=$1 mkinstaller=$2 stub=$3 stand_in=$4 installer=${5:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../scripts/wine-env.sh"
@@ -106,7 +112,7 @@ install /S /ROLE=secondary /NOLAUNCH /D=Z:$work/Second
 be32() { od -An -tu1 -j"$2" -N4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'; }
 cp "$work/setup.exe" "$work/good.exe"
 first=$(be32 "$work/setup.exe" "$(be32 "$work/setup.exe" 80)")
-printf '\x5A' | dd of="$work/setup.exe" bs=1 seek=$((first + 40)) conv=notrunc status=none
+flip_byte "$work/setup.exe" $((first + 40))
 rm -f "$work/install.log"
 install /S /LOG="Z:$work/install.log" /D=Z:$work/Damaged
 [ "$code" -eq 2 ] || fail "damaged: exit $code"

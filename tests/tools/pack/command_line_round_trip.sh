@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
 # Packs a small product with mkinstaller, lists and extracts it, and compares the trees.
 set -euo pipefail
+# Inverts the byte at offset $2 of file $1: it differs from what was there, whatever that was.
+flip_byte() {
+  local byte
+  byte=$(od -An -tu1 -j"$2" -N1 "$1" | tr -d ' ')
+  printf "\\x$(printf %02x $((byte ^ 255)))" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
 mkinstaller=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -47,7 +53,7 @@ diff -r "$work/src" "$work/out"
 grep -q '^chunk 2 of 2: [0-9]* bytes, CRC-32 ok$' "$work/verify.txt" || { cat "$work/verify.txt"; exit 1; }
 grep -q '^chunk 2 of 2 decodes to [0-9]* bytes$' "$work/verify.txt" || { cat "$work/verify.txt"; exit 1; }
 cp "$work/setup.exe" "$work/flipped.exe"
-printf '\xA5' | dd of="$work/flipped.exe" bs=1 seek=200 conv=notrunc status=none
+flip_byte "$work/flipped.exe" 200
 set +e
 "$mkinstaller" --verify "$work/flipped.exe" > "$work/verify.txt" 2>&1; [ $? -eq 1 ] || { cat "$work/verify.txt"; exit 1; }
 "$mkinstaller" --extract "$work/flipped.exe" "$work/flipped-out" 2> "$work/extract.txt"; [ $? -eq 1 ] || exit 1

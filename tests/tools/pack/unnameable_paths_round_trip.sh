@@ -3,6 +3,12 @@
 # inside that folder and by its full path: packed, verified, listed and extracted into another
 # such folder, and the tree compared.
 set -euo pipefail
+# Inverts the byte at offset $2 of file $1: it differs from what was there, whatever that was.
+flip_byte() {
+  local byte
+  byte=$(od -An -tu1 -j"$2" -N1 "$1" | tr -d ' ')
+  printf "\\x$(printf %02x $((byte ^ 255)))" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
 mkinstaller=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -28,7 +34,7 @@ done
 
 # A damaged one is still called damaged, not unreadable.
 cp "setup🎉.exe" "damaged🎉.exe"
-printf '\xFF' | dd of="damaged🎉.exe" bs=1 seek=200 conv=notrunc status=none
+flip_byte "damaged🎉.exe" 200
 if "$mkinstaller" --verify "damaged🎉.exe" > verify.log 2>&1; then
   echo "a damaged installer passed --verify"; exit 1
 fi
