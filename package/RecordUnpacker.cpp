@@ -7,6 +7,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -26,6 +28,24 @@ constexpr char kWritingFile[] = "writing the file";
 constexpr char kClosingFile[] = "closing the file";
 constexpr char kJoiningName[] = "joining the record's name";
 constexpr char kReadingRecords[] = "reading the records";
+
+// One of the unpacker's lines, formatted here and handed to standard output in one write. The C
+// runtime's printf asks the console for its mode on every call, and under Wine each ask is a
+// request to its server: 375 of them in an install of the reference tree, beside the 10,000 that
+// making its files takes.
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 2)))
+#endif
+void PrintLine(const char* format, ...)
+{
+    char line[kPathBufferSize + 64];
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    if (length > 0)
+        std::fwrite(line, 1, std::min(static_cast<size_t>(length), sizeof line - 1), stdout);
+}
 
 files::SystemError Reason(const char* text)
 {
@@ -63,7 +83,7 @@ bool RecordUnpacker::EnsureDirectory(const char* path)
                       Reason(kind == files::PathKind::Link ? "a link stands where the folder goes"
                                                            : "a file of that name is in the way"));
     }
-    std::printf(kLineMkdir, path);
+    PrintLine(kLineMkdir, path);
     if (files::CreateDirectoryLevel(path))
         return true;
     const files::SystemError error = files::LastSystemError(); // before the second look overwrites it
@@ -76,7 +96,7 @@ bool RecordUnpacker::EnsureFolderOnTheWay(const char* path)
 {
     if (files::IsDirectory(path))
         return true;
-    std::printf(kLineMkdir, path);
+    PrintLine(kLineMkdir, path);
     if (files::CreateDirectoryLevel(path))
         return true;
     const files::SystemError error = files::LastSystemError();
@@ -108,7 +128,7 @@ bool RecordUnpacker::Prepare(const char* basePath)
     }
     // Names start with "/", written over the base path's trailing backslash.
     m_insertAt = baseLength - 1;
-    std::printf(kLineStart);
+    PrintLine(kLineStart);
     return true;
 }
 
@@ -191,7 +211,7 @@ bool RecordUnpacker::FileData(const uint8_t* data, size_t count)
     Fail(kWritingFile, m_file.Failure());
     m_file.Close();
     files::RemoveFile(m_path);
-    std::printf(kLineWriteFailed, m_path);
+    PrintLine(kLineWriteFailed, m_path);
     return false;
 }
 
@@ -200,7 +220,7 @@ bool RecordUnpacker::EndFile(uint64_t streamPosition)
     if (m_writing && !m_file.Close()) {
         Fail(kClosingFile, m_file.Failure());
         files::RemoveFile(m_path);
-        std::printf(kLineWriteFailed, m_path);
+        PrintLine(kLineWriteFailed, m_path);
         return false;
     }
     if (m_writing && m_listener)
@@ -226,8 +246,8 @@ int RecordUnpacker::Conclude(WalkState state, int strayType)
         return kUnpackFailed;
     }
     if (strayType >= 0)
-        std::printf(kLineInvalidType, strayType);
-    std::printf(kLineEnd);
+        PrintLine(kLineInvalidType, strayType);
+    PrintLine(kLineEnd);
     return kUnpackOk;
 }
 
