@@ -31,7 +31,7 @@ constexpr char kReadingRecords[] = "reading the records";
 
 // One of the unpacker's lines, formatted here and handed to standard output in one write. The C
 // runtime's printf asks the console for its mode on every call, and under Wine each ask is a
-// request to its server: 375 of them in an install of the reference tree, beside the 10,000 that
+// request to its server: 372 of them in an install of the reference tree, beside the 10,000 that
 // making its files takes.
 #if defined(__GNUC__)
 __attribute__((format(printf, 1, 2)))

@@ -89,7 +89,7 @@ TEST(Registration, flags_act_only_on_a_main_point_and_a_secondary_point_gets_not
                                     "shortcut " + kStartMenu + "\\PosServer.lnk -> D:\\Apps\\Pos\\PosServer.exe in D:\\Apps\\Pos\\ [Vendor]",
                                     "shortcut " + kStartMenu + "\\Pos.lnk -> D:\\Apps\\Pos\\Pos.exe in D:\\Apps\\Pos\\ [Vendor]",
                                     "com end",
-                                     kRegistry,
+                                    kRegistry,
                                     "open D:\\Apps\\Pos\\Pos.exe in D:\\Apps\\Pos\\ show 3",
                                 }));
 
@@ -103,7 +103,7 @@ TEST(Registration, flags_act_only_on_a_main_point_and_a_secondary_point_gets_not
                                     "folder " + kStartMenu,
                                     "shortcut " + kStartMenu + "\\Pos.lnk -> D:\\Apps\\Pos\\Pos.exe in D:\\Apps\\Pos\\ [Vendor]",
                                     "com end",
-                                     Registry("Pos"),
+                                    Registry("Pos"),
                                     "open D:\\Apps\\Pos\\Pos.exe in D:\\Apps\\Pos\\ show 3",
                                 }));
 }
