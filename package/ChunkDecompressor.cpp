@@ -5,6 +5,7 @@
 #include "package/PackageLayout.h"
 
 #include <LzmaDec.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +16,7 @@ namespace package {
 
 // Kept in the binary although nothing reads it: the writer looks for it in the stub.
 __attribute__((used)) const char kStubChunkKinds[kStubChunkKindsSize] = "PosInstaller chunks: stored";
+__attribute__((used)) const char kStubDeflateChunks[kStubChunkKindsSize] = "PosInstaller chunks: deflate";
 
 namespace {
 
@@ -33,6 +35,12 @@ constexpr uint64_t kMaxBytesPerInputByte = 16384;
 constexpr uint64_t kExpansionSlack = 65536;
 
 constexpr uint32_t kMinDictionary = 4096;
+
+// Deflate's most output from one byte of input: 258 bytes for a match of at least two bits.
+constexpr uint64_t kMaxInflatedPerInputByte = 1032;
+
+// zlib's inflate state (about 7 KiB) and its 32 KiB window, rounded up.
+constexpr size_t kInflateMemory = 48 * 1024;
 
 // lc < 9, lp < 5, pb < 5.
 constexpr uint8_t kFirstInvalidProperties = 9 * 5 * 5;
@@ -115,6 +123,14 @@ bool ChunkHeader::Parse(const uint8_t* data, size_t storedSize, ChunkHeader& out
         out = header;
         return true;
     }
+    if (header.properties[0] == kDeflateChunkMark) {
+        header.kind = ChunkKind::Deflate;
+        header.dictionarySize = 0;
+        if (header.unpackedSize > input * kMaxInflatedPerInputByte + kExpansionSlack)
+            return false;
+        out = header;
+        return true;
+    }
     if (header.properties[0] >= kFirstInvalidProperties)
         return false;
     if (header.unpackedSize > input * kMaxBytesPerInputByte + kExpansionSlack)
@@ -133,6 +149,8 @@ size_t ChunkHeader::TableMemory() const
 {
     if (kind == ChunkKind::Stored)
         return 0;
+    if (kind == ChunkKind::Deflate)
+        return kInflateMemory;
     // The properties byte is (pb * 5 + lp) * 9 + lc; the decoder holds 1846 probabilities and
     // 0x300 for each literal state, two bytes each.
     const unsigned lc = properties[0] % 9;
@@ -140,7 +158,18 @@ size_t ChunkHeader::TableMemory() const
     return (1846 + (size_t(0x300) << (lc + lp))) * sizeof(CLzmaProb);
 }
 
-size_t ChunkHeader::StreamingMemory() const { return kind == ChunkKind::Stored ? 0 : WindowSize() + TableMemory(); }
+size_t ChunkHeader::StreamingMemory() const
+{
+    switch (kind) {
+    case ChunkKind::Stored:
+        return 0;
+    case ChunkKind::Deflate: // the state and a pass's output
+        return TableMemory() + std::min<size_t>(unpackedSize, kPassStep);
+    case ChunkKind::Lzma:
+        break;
+    }
+    return WindowSize() + TableMemory();
+}
 
 size_t ChunkHeader::WholeMemory() const { return size_t(unpackedSize) + TableMemory(); }
 
@@ -232,6 +261,101 @@ DecodeResult CopyStored(const ChunkHeader& header, ChunkInput& input, uint8_t* w
     return DecodeResult::Ok;
 }
 
+// zlib's inflate state for a raw deflate stream, released on every way out.
+class InflateState {
+public:
+    InflateState() { m_ready = inflateInit2(&m_stream, -MAX_WBITS) == Z_OK; }
+    ~InflateState()
+    {
+        if (m_ready)
+            inflateEnd(&m_stream);
+    }
+    InflateState(const InflateState&) = delete;
+    InflateState& operator=(const InflateState&) = delete;
+
+    bool Ready() const { return m_ready; }
+
+    // Inflates from `input` until the output room is full, the stream ends or the input does; the
+    // room is given with SetOutput. False for damaged data or input that ends too soon.
+    bool Fill(ChunkInput& input, bool& ended)
+    {
+        ended = false;
+        while (m_stream.avail_out > 0) {
+            size_t available = 0;
+            const uint8_t* in = input.Peek(kPassStep, available);
+            if (available == 0)
+                return false;
+            m_stream.next_in = const_cast<Bytef*>(in);
+            m_stream.avail_in = static_cast<uInt>(available);
+            const int result = inflate(&m_stream, Z_NO_FLUSH);
+            input.Consume(available - m_stream.avail_in);
+            if (result == Z_STREAM_END) {
+                ended = true;
+                return true;
+            }
+            if (result != Z_OK)
+                return false;
+        }
+        return true;
+    }
+
+    void SetOutput(uint8_t* room, size_t size)
+    {
+        m_stream.next_out = room;
+        m_stream.avail_out = static_cast<uInt>(size);
+    }
+    size_t RoomLeft() const { return m_stream.avail_out; }
+
+private:
+    z_stream m_stream {};
+    bool m_ready = false;
+};
+
+// A deflate chunk's stream inflated in the passes and with the progress of decoding (see
+// DecodeChunk). The stream must end exactly after U bytes and exactly at the chunk's end: a chunk
+// the writer made can be neither shorter nor longer.
+DecodeResult Inflate(const ChunkHeader& header, ChunkInput& input, uint8_t* whole, ChunkOutput* output,
+                     ProgressSink& progress)
+{
+    const size_t outputSize = header.unpackedSize;
+    InflateState stream;
+    if (!stream.Ready())
+        return DecodeResult::Damaged;
+    std::unique_ptr<uint8_t[]> pass;
+    if (!whole) {
+        pass.reset(new (std::nothrow) uint8_t[std::min(outputSize, kPassStep)]);
+        if (!pass)
+            return DecodeResult::Damaged;
+    }
+    size_t position = 0;
+    bool ended = false;
+    while (position < outputSize && !ended) {
+        uint8_t* room = whole ? whole + position : pass.get();
+        const size_t roomSize = std::min(outputSize - position, kPassStep);
+        stream.SetOutput(room, roomSize);
+        if (!stream.Fill(input, ended))
+            return DecodeResult::Damaged;
+        const size_t produced = roomSize - stream.RoomLeft();
+        if (output && produced > 0 && !output->Write(room, produced))
+            return DecodeResult::Stopped;
+        position += produced;
+        if (produced > 0)
+            progress.Advance(static_cast<int32_t>(produced) * kDecodeUnitsPerByte);
+    }
+    if (position < outputSize)
+        return DecodeResult::Damaged; // the stream ended early: the header lies about the size
+    if (!ended) {
+        // The code that ends the last block may follow the last byte; any byte more is too many.
+        uint8_t spare = 0;
+        stream.SetOutput(&spare, 1);
+        if (!stream.Fill(input, ended) || !ended || stream.RoomLeft() != 1)
+            return DecodeResult::Damaged;
+    }
+    size_t left = 0;
+    input.Peek(1, left);
+    return left == 0 ? DecodeResult::Ok : DecodeResult::Damaged;
+}
+
 } // namespace
 
 DecodeResult DecodeChunk(const ChunkHeader& header, ChunkInput& input, uint8_t* whole, ChunkOutput* output,
@@ -241,6 +365,8 @@ DecodeResult DecodeChunk(const ChunkHeader& header, ChunkInput& input, uint8_t* 
         return DecodeResult::Ok;
     if (header.kind == ChunkKind::Stored)
         return CopyStored(header, input, whole, output, progress);
+    if (header.kind == ChunkKind::Deflate)
+        return Inflate(header, input, whole, output, progress);
     return DecodeLzma(header, input, whole, output, progress);
 }
 

@@ -53,12 +53,12 @@ enum class DecodeResult { Ok, Damaged, Stopped };
 struct ChunkHeader {
     ChunkKind kind = ChunkKind::Lzma;
     uint32_t unpackedSize = 0;
-    uint8_t properties[5] = {}; // the header's bytes after U: LZMA's properties, or the stored mark
+    uint8_t properties[5] = {}; // the header's bytes after U: LZMA's properties, or a kind's mark
     uint32_t dictionarySize = 0; // as stored, before raising it to 4096
 
     // False when the header cannot belong to a chunk of `storedSize` bytes: too short, a size of
-    // 2 GiB or more, invalid properties, more output than LZMA can make from that much input, or
-    // a stored chunk whose bytes are not exactly U.
+    // 2 GiB or more, invalid properties, more output than LZMA or deflate can make from that much
+    // input, or a stored chunk whose bytes are not exactly U.
     static bool Parse(const uint8_t* data, size_t storedSize, ChunkHeader& out);
 
     // The circular window the decoder needs when the output is streamed: the dictionary, but
@@ -66,11 +66,11 @@ struct ChunkHeader {
     size_t WindowSize() const;
 
     // The decoder's probability tables, which grow fourfold with each literal bit (lc + lp);
-    // nothing for a stored chunk.
+    // inflate's state and window for a deflate chunk; nothing for a stored chunk.
     size_t TableMemory() const;
 
     // What decoding the chunk holds while its output is streamed: the window and the tables;
-    // nothing for a stored chunk.
+    // inflate's state and a pass's output for a deflate chunk; nothing for a stored chunk.
     size_t StreamingMemory() const;
 
     // What decoding the chunk holds when it is decoded whole into a buffer of U bytes: the buffer
@@ -82,7 +82,7 @@ struct ChunkHeader {
 // byte produced after each pass. With `whole` (U bytes) the output is decoded straight into it,
 // which then serves as the dictionary; without it the decoder works in a window of WindowSize()
 // bytes and `output` receives every byte as it is produced. Either may be null. A stored chunk is
-// copied the same way.
+// copied and a deflate chunk inflated the same way.
 DecodeResult DecodeChunk(const ChunkHeader& header, ChunkInput& input, uint8_t* whole, ChunkOutput* output,
                          ProgressSink& progress);
 

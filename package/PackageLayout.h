@@ -30,20 +30,27 @@ constexpr int kInfoTextCount = 7;
 // Every stored chunk starts with its unpacked size (4 bytes) and the LZMA properties (5 bytes).
 constexpr int32_t kChunkHeaderSize = 9;
 
-// A second kind of chunk beside plain LZMA, marked by a properties byte that LZMA cannot have (225
-// and above), so that an installer which predates it takes such a chunk for a damaged one instead
-// of misreading it. Our writer makes it only for a stub that carries kStubChunkKinds.
+// Two more kinds of chunk beside plain LZMA, each marked by a properties byte that LZMA cannot
+// have (225 and above), so that an installer which predates them takes such a chunk for a damaged
+// one instead of misreading it. Our writer makes each only for a stub that carries its marker
+// (kStubChunkKinds, kStubDeflateChunks).
 //
-//   stored: U, FF, four zero bytes, then the U bytes of the record stream as they are
+//   stored:  U, FF, four zero bytes, then the U bytes of the record stream as they are
+//   deflate: U, FE, four zero bytes, then the record stream as one raw deflate stream (RFC 1951)
+//            that ends exactly after U bytes and fills the chunk
 //
-// Stored chunks hold files that LZMA barely shrinks (archives, jars, pictures): decoding them
-// with LZMA costs as much time as any other byte, for a few per cent of their size.
-enum class ChunkKind : uint8_t { Lzma, Stored };
+// Both hold files that LZMA barely shrinks (archives, jars, pictures): decoding them with LZMA
+// costs as much time as any other byte, for a few per cent of their size. Deflate finds most of
+// those per cent (a jar's names and headers) and inflates ten times as fast as LZMA decodes.
+enum class ChunkKind : uint8_t { Lzma, Stored, Deflate };
 constexpr uint8_t kStoredChunkMark = 0xFF;
+constexpr uint8_t kDeflateChunkMark = 0xFE;
 
-// Found by the writer in a stub's bytes: the stub's chunk decoder reads the stored kind. It is
-// part of the decoder's code, so every program that decodes chunks carries it.
+// Found by the writer in a stub's bytes: the stub's chunk decoder reads the stored kind, and the
+// deflate kind. They are part of the decoder's code, so every program that decodes chunks carries
+// them.
 extern const char kStubChunkKinds[];
+extern const char kStubDeflateChunks[];
 constexpr size_t kStubChunkKindsSize = 32;
 
 // Post-install flags of the locator; they act only on a main cashier point.

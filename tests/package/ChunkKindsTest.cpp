@@ -1,4 +1,4 @@
-// Stored chunks, decoded as the installer decodes chunks: into a whole buffer (the listing, chunks
+// Stored and deflate chunks, decoded as the installer decodes chunks: into a whole buffer (the listing, chunks
 // decoded ahead of their turn) and streamed (the install job's chunks).
 #include "package/ChunkDecompressor.h"
 
@@ -156,10 +156,103 @@ TEST(ChunkKinds, damaged_headers_and_data_are_refused)
         { "stored, a byte over", longer(stored) },
         { "stored, only its header with U of 1", with(cut(stored, 9), 3, 1) },
         { "stored, size field off by one", with(stored, 3, uint8_t(stored[3] + 1)) },
-        { "a mark of neither kind", with(stored, 4, 0xFE) },
+        { "a mark of no kind", with(stored, 4, 0xFD) },
     };
     for (const auto& c : cases) {
         const Decoded decoded = DecodeBothWays(c.chunk, data);
+        EXPECT_FALSE(decoded.whole) << c.what;
+        EXPECT_FALSE(decoded.streamed) << c.what;
+    }
+}
+
+TEST(ChunkKinds, a_deflate_chunk_inflates_in_passes_of_a_mebibyte)
+{
+    std::string content = testutil::NoisyBytes(2 * 1048576 + 777, 5);
+    content.replace(1048576 - 100, 5000, std::string(5000, 'j')); // a run across the first pass's end
+    const Bytes data(content.begin(), content.end());
+    const Bytes chunk = Encode(data, package::ChunkKind::Deflate);
+    EXPECT_EQ(chunk[4], package::kDeflateChunkMark);
+    EXPECT_EQ((Bytes(chunk.begin() + 5, chunk.begin() + 9)), (Bytes { 0, 0, 0, 0 }));
+    EXPECT_LT(chunk.size(), data.size() * 85 / 100); // six bits of noise in eight
+    EXPECT_EQ(chunk.capacity(), chunk.size());
+
+    RecordingProgressBar progress;
+    std::unique_ptr<uint8_t[]> out = DecompressChunk(chunk.data(), int32_t(chunk.size()));
+    ASSERT_NE(out, nullptr);
+    EXPECT_TRUE(std::memcmp(out.get(), data.data(), data.size()) == 0);
+    EXPECT_EQ(progress.advances, (std::vector<int32_t> { 2097152, 2097152, 2 * 777 }));
+
+    const Decoded decoded = DecodeBothWays(chunk, data);
+    EXPECT_TRUE(decoded.whole && decoded.streamed);
+    EXPECT_EQ(decoded.progress, 2 * int64_t(data.size()));
+
+    package::ChunkHeader header;
+    ASSERT_TRUE(package::ChunkHeader::Parse(chunk.data(), chunk.size(), header));
+    EXPECT_EQ(header.kind, package::ChunkKind::Deflate);
+    EXPECT_LT(header.StreamingMemory(), size_t(1048576 + 65536)); // a pass and inflate's window
+    EXPECT_EQ(header.WholeMemory(), data.size() + header.TableMemory());
+}
+
+// Deflate would only make such a stream larger, and the installer would inflate it for nothing.
+TEST(ChunkKinds, a_stream_deflate_cannot_shrink_becomes_a_stored_chunk)
+{
+    std::string random;
+    uint32_t state = 7;
+    for (int i = 0; i < 300000; ++i) {
+        state = state * 1103515245u + 12345u;
+        random += static_cast<char>(state >> 24);
+    }
+    for (const std::string& content : { random, std::string() }) {
+        const Bytes data(content.begin(), content.end());
+        const Bytes chunk = Encode(data, package::ChunkKind::Deflate);
+        ASSERT_EQ(chunk.size(), package::kChunkHeaderSize + data.size());
+        EXPECT_EQ(chunk[4], package::kStoredChunkMark);
+        EXPECT_TRUE(DecodeBothWays(chunk, data).streamed);
+    }
+}
+
+TEST(ChunkKinds, damaged_deflate_chunks_are_refused)
+{
+    const std::string noise = testutil::NoisyBytes(300000, 8);
+    const Bytes data(noise.begin(), noise.end());
+    const Bytes deflated = Encode(data, package::ChunkKind::Deflate);
+    ASSERT_EQ(deflated[4], package::kDeflateChunkMark);
+    auto sized = [](Bytes bytes, uint32_t unpacked) {
+        bytes[0] = uint8_t(unpacked >> 24);
+        bytes[1] = uint8_t(unpacked >> 16);
+        bytes[2] = uint8_t(unpacked >> 8);
+        bytes[3] = uint8_t(unpacked);
+        return bytes;
+    };
+    auto cut = [](Bytes bytes, size_t keep) {
+        bytes.resize(keep);
+        return bytes;
+    };
+    auto longer = [](Bytes bytes) {
+        bytes.push_back(0);
+        return bytes;
+    };
+    auto garbled = [](Bytes bytes) {
+        for (size_t i = package::kChunkHeaderSize; i < package::kChunkHeaderSize + 64; ++i)
+            bytes[i] = 0xFF; // a block type deflate does not have
+        return bytes;
+    };
+    const uint32_t size = uint32_t(data.size());
+    const struct {
+        const char* what;
+        Bytes chunk;
+        Bytes expected; // what a decoding that wrongly succeeds would give
+    } cases[] = {
+        { "a byte short", cut(deflated, deflated.size() - 1), data },
+        { "a byte after the stream's end", longer(deflated), data },
+        { "U a byte more than the stream holds", sized(deflated, size + 1), {} },
+        { "U a byte less than the stream holds", sized(deflated, size - 1), Bytes(data.begin(), data.end() - 1) },
+        { "only its header", cut(deflated, package::kChunkHeaderSize), data },
+        { "data that is no deflate stream", garbled(deflated), data },
+        { "U beyond what deflate can make of the bytes", sized(cut(deflated, 100), 200000), {} },
+    };
+    for (const auto& c : cases) {
+        const Decoded decoded = DecodeBothWays(c.chunk, c.expected);
         EXPECT_FALSE(decoded.whole) << c.what;
         EXPECT_FALSE(decoded.streamed) << c.what;
     }

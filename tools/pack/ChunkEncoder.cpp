@@ -4,6 +4,7 @@
 #include "package/PackageLayout.h"
 
 #include <LzmaEnc.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -125,13 +126,101 @@ void StoreChunk(const uint8_t* stream, size_t size, std::vector<uint8_t>& chunk,
         observer.inputDone->fetch_add(size, std::memory_order_relaxed);
 }
 
-} // namespace
+// zlib's deflate state for a raw deflate stream, released on every way out.
+class DeflateState {
+public:
+    DeflateState()
+    {
+        m_ready = deflateInit2(&m_stream, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, kDeflateMemLevel,
+                               Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~DeflateState()
+    {
+        if (m_ready)
+            deflateEnd(&m_stream);
+    }
+    DeflateState(const DeflateState&) = delete;
+    DeflateState& operator=(const DeflateState&) = delete;
 
-bool StubDecodesChunkKinds(const std::vector<uint8_t>& stub)
+    bool Ready() const { return m_ready; }
+    z_stream* operator->() { return &m_stream; }
+    z_stream* get() { return &m_stream; }
+
+private:
+    z_stream m_stream {};
+    bool m_ready = false;
+};
+
+// The deflate kind: the header and the stream as one raw deflate stream, given to zlib a mebibyte
+// at a time so that progress and cancelling keep up. A stream that deflate does not shrink is
+// stored instead: inflating it would only cost the installer time.
+bool DeflateChunk(const uint8_t* stream, size_t size, std::vector<uint8_t>& chunk, const EncodeObserver& observer)
 {
-    const char* marker = package::kStubChunkKinds;
+    DeflateState deflater;
+    if (!deflater.Ready())
+        return false;
+    constexpr size_t header = package::kChunkHeaderSize;
+    constexpr size_t kStep = 1 << 20;
+    // A chunk holds less than 2 GiB, so its bound fits zlib's 32-bit counts on every platform.
+    const size_t room = deflateBound(deflater.get(), static_cast<uLong>(size));
+    const std::unique_ptr<uint8_t, decltype(&std::free)> output(static_cast<uint8_t*>(std::malloc(header + room)),
+                                                              &std::free);
+    if (!output)
+        return false;
+    deflater->next_out = output.get() + header;
+    deflater->avail_out = static_cast<uInt>(room);
+    size_t consumed = 0;
+    int result = Z_OK;
+    while (result != Z_STREAM_END) {
+        if (observer.cancel && observer.cancel->load(std::memory_order_relaxed))
+            return false;
+        const size_t step = std::min(size - consumed, kStep);
+        deflater->next_in = const_cast<Bytef*>(stream + consumed);
+        deflater->avail_in = static_cast<uInt>(step);
+        result = deflate(deflater.get(), consumed + step == size ? Z_FINISH : Z_NO_FLUSH);
+        if (result == Z_STREAM_ERROR)
+            return false;
+        const size_t taken = step - deflater->avail_in;
+        consumed += taken;
+        if (observer.inputDone)
+            observer.inputDone->fetch_add(taken, std::memory_order_relaxed);
+        if (deflater->avail_out == 0 && result != Z_STREAM_END)
+            return false; // more than deflate's own bound: never for zlib
+    }
+    const size_t written = room - deflater->avail_out;
+    if (written >= size) {
+        if (observer.inputDone)
+            observer.inputDone->fetch_sub(size, std::memory_order_relaxed);
+        StoreChunk(stream, size, chunk, observer);
+        return true;
+    }
+    bytes::WriteBE32(output.get(), static_cast<uint32_t>(size));
+    std::memset(output.get() + 4, 0, header - 4);
+    output.get()[4] = package::kDeflateChunkMark;
+    chunk.assign(output.get(), output.get() + header + written);
+    return true;
+}
+
+bool StubCarries(const std::vector<uint8_t>& stub, const char* marker)
+{
     const size_t length = std::strlen(marker);
     return std::search(stub.begin(), stub.end(), marker, marker + length) != stub.end();
+}
+
+} // namespace
+
+bool StubDecodesChunkKinds(const std::vector<uint8_t>& stub) { return StubCarries(stub, package::kStubChunkKinds); }
+
+bool StubDecodesDeflateChunks(const std::vector<uint8_t>& stub)
+{
+    return StubCarries(stub, package::kStubDeflateChunks);
+}
+
+uint64_t DeflateEncoderMemory()
+{
+    // zlib's own figure: the window twice and the hash chains, 2^(windowBits + 2) + 2^(memLevel + 9),
+    // and its state.
+    return (uint64_t(1) << (MAX_WBITS + 2)) + (uint64_t(1) << (kDeflateMemLevel + 9)) + 65536;
 }
 
 bool EncodeChunk(const uint8_t* stream, size_t size, const LzmaSettings& settings, std::vector<uint8_t>& chunk,
@@ -141,6 +230,8 @@ bool EncodeChunk(const uint8_t* stream, size_t size, const LzmaSettings& setting
         StoreChunk(stream, size, chunk, observer);
         return true;
     }
+    if (kind == package::ChunkKind::Deflate)
+        return DeflateChunk(stream, size, chunk, observer);
     CLzmaEncProps props;
     SetProperties(settings, size, props);
     constexpr size_t header = package::kChunkHeaderSize;

@@ -33,19 +33,33 @@ struct EncodeObserver {
     const std::atomic<bool>* cancel = nullptr; // when set, the encoding stops (EncodeChunk fails)
 };
 
+// Deflate's settings for deflate chunks. On the reference tree's jars, pictures and archives
+// (55.4 MB) zlib's levels 1 to 9 all compress at 45 to 57 MB/s and shrink them to 92.0 % to
+// 91.6 %; level 6 with the largest hash gives 91.6 %, and inflating takes the same time at any of
+// them.
+constexpr int kDeflateLevel = 6;
+constexpr int kDeflateMemLevel = 9;
+
 // Memory the encoder takes for a stream of `size` bytes at these settings: its match finder's
 // hash table and search tree over the dictionary the stream gets (a small stream gets a small
 // one), its probability tables and buffers; the stream itself is not counted.
 uint64_t EncoderMemory(const LzmaSettings& settings, uint64_t size);
 
+// Memory zlib's deflate takes at kDeflateLevel and kDeflateMemLevel; the stream is not counted.
+uint64_t DeflateEncoderMemory();
+
 // Turns one record stream into a chunk of `kind` (see PackageLayout.h): unpacked size (BE32), the
-// 5 LZMA properties bytes and the raw LZMA data; or the stream as it is behind a stored chunk's
-// header. False when the encoder fails (out of memory) or is cancelled.
+// 5 LZMA properties bytes and the raw LZMA data; the stream as it is behind a stored chunk's
+// header; or the stream deflated behind a deflate chunk's header, stored instead when deflate does
+// not shrink it. False when the encoder fails (out of memory) or is cancelled.
 bool EncodeChunk(const uint8_t* stream, size_t size, const LzmaSettings& settings, std::vector<uint8_t>& chunk,
                  const EncodeObserver& observer = {}, package::ChunkKind kind = package::ChunkKind::Lzma);
 
 // True when the stub decodes stored chunks (it carries kStubChunkKinds): only then may the writer
 // use them.
 bool StubDecodesChunkKinds(const std::vector<uint8_t>& stub);
+
+// True when the stub inflates deflate chunks (it carries kStubDeflateChunks).
+bool StubDecodesDeflateChunks(const std::vector<uint8_t>& stub);
 
 } // namespace pack

@@ -318,7 +318,8 @@ std::vector<ChunkPlan> PlanChunksByKind(std::vector<SourceEntry>& entries, std::
 {
     // The folders all go with the plain LZMA files, in their places, so that empty folders are
     // made as before; the stored files repeat the folders they need.
-    constexpr package::ChunkKind kOrder[] = { package::ChunkKind::Lzma, package::ChunkKind::Stored };
+    constexpr package::ChunkKind kOrder[] = { package::ChunkKind::Lzma, package::ChunkKind::Stored,
+                                              package::ChunkKind::Deflate };
     constexpr size_t kKinds = std::size(kOrder);
     KindGroup groups[kKinds];
     double installing[kKinds] = {};
@@ -326,15 +327,19 @@ std::vector<ChunkPlan> PlanChunksByKind(std::vector<SourceEntry>& entries, std::
         if (entries[i].isDirectory || kinds[i] == package::ChunkKind::Lzma) {
             groups[0].Append(entries[i], work[i]);
             installing[0] += installWork[i];
-        } else { // a copy, in packing and in installing
+        } else if (kinds[i] == package::ChunkKind::Stored) { // a copy, in packing and in installing
             const double copy = kCopyByteWeight * double(entries[i].size) + kFileWeight;
             groups[1].AppendWithFolders(entries[i], copy);
             installing[1] += copy;
+        } else { // deflating costs the writer little beside LZMA: inflating is what counts
+            const double inflating = kInflateByteWeight * double(entries[i].size) + kFileWeight;
+            groups[2].AppendWithFolders(entries[i], inflating);
+            installing[2] += inflating;
         }
     }
 
-    // Each kind with entries gets chunks by its share of the installing work (a stored chunk costs
-    // nothing to compress, so packing has no say in it), at least one; the total stays the count
+    // Each kind with entries gets chunks by its share of the installing work (a stored or deflate
+    // chunk costs little to compress beside LZMA, so packing has no say in it), at least one; the total stays the count
     // asked for (or the number of kinds, if that is more).
     bool planned[kKinds] = {};
     size_t present = 0;

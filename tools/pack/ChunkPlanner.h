@@ -27,6 +27,9 @@ constexpr double kOutputByteWeight = 0.01;
 constexpr double kFileWeight = 4096;
 // Work of one byte of a stored file, read from the installer and written out.
 constexpr double kCopyByteWeight = 0.02;
+// Work of one byte of a file in a deflate chunk: zlib inflates the reference tree's jars,
+// pictures and archives at about 220 MB/s, 4.5 ns a byte.
+constexpr double kInflateByteWeight = 0.045;
 
 // Default chunking, when the user asks for none. It depends on the tree alone, never on the packing
 // machine (its cores, --threads), so that every machine makes the same installer from the same
@@ -76,13 +79,13 @@ std::vector<ChunkPlan> PlanChunksCutting(std::vector<SourceEntry>& entries, std:
 
 // As PlanChunks (or PlanChunksCutting, with `cut`), for a stub that decodes stored chunks: the
 // files are grouped by their kinds (`kinds`, one per entry), and `entries` and `work` receive them
-// in that order: first the folders and the plain LZMA files in tree order, then the stored ones in
-// tree order, each preceded by the folders above it that the group has not opened yet, so that
-// each chunk can still be unpacked on its own. Each kind gets chunks by its share of the
-// installing work (`installWork`, one per entry: EstimateDecodeWork's figures, where `work` may
-// also count compressing), at least one; a stored file weighs its copy and kFileWeight, in
-// both. Chunks hold one kind each, `chunkCount` of them (two when one is asked for and both kinds
-// have files).
+// in that order: first the folders and the plain LZMA files in tree order, then the stored ones and
+// then the deflated ones, each in tree order and preceded by the folders above it that its group
+// has not opened yet, so that each chunk can still be unpacked on its own. Each kind gets chunks by
+// its share of the installing work (`installWork`, one per entry: EstimateDecodeWork's figures,
+// where `work` may also count compressing), at least one; a stored file weighs its copy and
+// kFileWeight, in both, a deflated one its inflating and kFileWeight. Chunks hold one kind each,
+// `chunkCount` of them (as many as there are kinds with files, when fewer are asked for).
 std::vector<ChunkPlan> PlanChunksByKind(std::vector<SourceEntry>& entries, std::vector<double>& work,
                                         const std::vector<double>& installWork,
                                         const std::vector<package::ChunkKind>& kinds, size_t chunkCount, bool cut);

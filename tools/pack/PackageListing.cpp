@@ -86,14 +86,14 @@ bool ListRecords(const uint8_t* stream, size_t length, std::FILE* out)
     return state == package::WalkState::Ended;
 }
 
-// One chunk's sizes and kind: its LZMA settings, or "stored".
+// One chunk's sizes and kind: its LZMA settings, "stored" or "deflate".
 void PrintChunkLine(std::FILE* out, int32_t index, const PayloadChunk& chunk)
 {
     std::fprintf(out, "  chunk %d: %d stored, %d unpacked, ", index, chunk.size,
                  ChunkUnpackedSize(chunk.data.get(), chunk.size));
     const uint8_t mark = chunk.data[4];
-    if (mark == package::kStoredChunkMark) {
-        std::fprintf(out, "stored\n");
+    if (mark == package::kStoredChunkMark || mark == package::kDeflateChunkMark) {
+        std::fprintf(out, mark == package::kStoredChunkMark ? "stored\n" : "deflate\n");
         return;
     }
     std::fprintf(out, "lc %d lp %d pb %d, dictionary %u\n", mark % 9, (mark / 9) % 5, mark / 45,

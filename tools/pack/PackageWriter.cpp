@@ -135,22 +135,32 @@ bool BuildStream(const std::vector<SourceEntry>& entries, const ChunkPlan& plan,
 
 // The chunks in the order they are best compressed in, each with the memory its job holds (the
 // encoder, the stream and room for the chunk it becomes): encoding time goes with the stream's
-// bytes, so the largest streams first. A stored chunk is only copied: it needs no encoder, and it
-// comes last, since it is done at once and would otherwise hold its bytes, often the largest
+// bytes, so the largest LZMA streams first. A stored chunk is only copied: it needs no encoder, and
+// it comes last, since it is done at once and would otherwise hold its bytes, often the largest
 // chunk's, while it waits for the chunks before it to be written (on the reference tree it held a
 // 187 MiB share of the budget first, then 53 MiB to the end, and five jobs ran at once, not six).
+// A deflate chunk comes between them, largest first: deflating is thirty times as fast as LZMA at
+// level 9, so it runs on the threads the LZMA chunks leave and ends before them.
 std::vector<PoolTask> LongestFirst(const std::vector<ChunkPlan>& plans, const LzmaSettings& settings)
 {
     std::vector<PoolTask> order(plans.size());
-    auto encodedBytes = [&](size_t i) {
-        return plans[i].kind == package::ChunkKind::Stored ? 0 : plans[i].streamSize;
+    auto rank = [&](size_t i) {
+        const package::ChunkKind kind = plans[i].kind;
+        return kind == package::ChunkKind::Lzma ? 0 : kind == package::ChunkKind::Deflate ? 1 : 2;
     };
     for (size_t i = 0; i < order.size(); ++i) {
-        const uint64_t encoder = encodedBytes(i) > 0 ? EncoderMemory(settings, plans[i].streamSize) : 0;
+        uint64_t encoder = 0;
+        if (plans[i].kind == package::ChunkKind::Lzma)
+            encoder = EncoderMemory(settings, plans[i].streamSize);
+        else if (plans[i].kind == package::ChunkKind::Deflate)
+            encoder = DeflateEncoderMemory();
         order[i] = { i, encoder + 2 * plans[i].streamSize };
     }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](const PoolTask& a, const PoolTask& b) { return encodedBytes(a.index) > encodedBytes(b.index); });
+    std::stable_sort(order.begin(), order.end(), [&](const PoolTask& a, const PoolTask& b) {
+        if (rank(a.index) != rank(b.index))
+            return rank(a.index) < rank(b.index);
+        return plans[a.index].streamSize > plans[b.index].streamSize;
+    });
     return order;
 }
 
@@ -577,8 +587,10 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
     const bool cutFiles = chunkCount > 1 && StubReadsFileParts(parts.stub);
     if (cutFiles)
         SplitLargeFiles(entries, std::max<uint64_t>(kMinDefaultChunkBytes, treeBytes / chunkCount));
-    // Stored chunks, for a stub that decodes them (see PlanChunksByKind).
+    // Stored chunks, for a stub that decodes them (see PlanChunksByKind); deflate chunks in their
+    // place for a stub that inflates them.
     const bool chunkKinds = chunkCount > 1 && !options.compressAll && StubDecodesChunkKinds(parts.stub);
+    const bool deflateChunks = chunkKinds && StubDecodesDeflateChunks(parts.stub);
     std::vector<package::ChunkKind> kinds;
     const ChunkPool::Limits limits = PoolLimits(options);
     // The estimates only balance chunks against each other: one chunk needs none.
@@ -590,6 +602,8 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
             error = "cannot read " + unreadable;
             return false;
         }
+        if (deflateChunks)
+            std::replace(kinds.begin(), kinds.end(), package::ChunkKind::Stored, package::ChunkKind::Deflate);
         installWork = work;
         AddEncodeWork(entries, work);
     }

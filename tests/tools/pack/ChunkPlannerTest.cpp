@@ -227,52 +227,58 @@ TEST(ChunkPlanner, files_are_named_stored_by_their_format_or_their_trial)
         EXPECT_EQ(pack::ClassifyFile(File(c.name, c.size), c.deflateRatio), c.kind) << c.name << " " << c.deflateRatio;
 }
 
-TEST(ChunkPlanner, stored_files_get_chunks_of_their_own_that_repeat_their_folders)
+TEST(ChunkPlanner, stored_or_deflated_files_get_chunks_of_their_own_that_repeat_their_folders)
 {
     using package::ChunkKind;
-    std::vector<SourceEntry> entries = { Folder(""),           Folder("/a"),         File("/a/t1", 400000),
-                                         File("/a/j1.jar", 300000), Folder("/a/b"),  File("/a/b/j2.jar", 300000),
-                                         File("/a/b/t2", 400000), Folder("/c"),      File("/c/t3", 400000),
-                                         File("/c/j3.jar", 300000), Folder("/empty") };
-    std::vector<ChunkKind> kinds(entries.size(), ChunkKind::Lzma);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].recordName.ends_with(".jar"))
-            kinds[i] = ChunkKind::Stored;
-    }
-    const std::vector<SourceEntry> before = entries;
-    std::vector<double> work = WorkBySize(entries);
-    const std::vector<ChunkPlan> plans = pack::PlanChunksByKind(entries, work, work, kinds, 4, false);
-    ASSERT_EQ(plans.size(), 4u);
-    ASSERT_EQ(work.size(), entries.size());
-    ExpectFoldersFirst(entries, plans);
-
-    // Every file once, in a chunk of its kind; every folder of the tree still made.
-    std::multiset<std::string> files, expectedFiles;
-    std::set<std::string> folders, expectedFolders;
-    for (const SourceEntry& e : before) {
-        if (e.isDirectory)
-            expectedFolders.insert(e.recordName);
-        else
-            expectedFiles.insert(e.recordName);
-    }
-    for (const ChunkPlan& plan : plans) {
-        for (size_t i = plan.firstEntry; i < plan.endEntry; ++i) {
-            if (entries[i].isDirectory) {
-                folders.insert(entries[i].recordName);
-                continue;
-            }
-            files.insert(entries[i].recordName);
-            EXPECT_EQ(plan.kind == ChunkKind::Stored, entries[i].recordName.ends_with(".jar")) << entries[i].recordName;
+    const struct {
+        ChunkKind kind;
+        double byteWeight;
+    } kinds[] = { { ChunkKind::Stored, pack::kCopyByteWeight }, { ChunkKind::Deflate, pack::kInflateByteWeight } };
+    for (const auto& k : kinds) {
+        std::vector<SourceEntry> entries = { Folder(""),           Folder("/a"),         File("/a/t1", 400000),
+                                             File("/a/j1.jar", 300000), Folder("/a/b"),  File("/a/b/j2.jar", 300000),
+                                             File("/a/b/t2", 400000), Folder("/c"),      File("/c/t3", 400000),
+                                             File("/c/j3.jar", 300000), Folder("/empty") };
+        std::vector<ChunkKind> entryKinds(entries.size(), ChunkKind::Lzma);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].recordName.ends_with(".jar"))
+                entryKinds[i] = k.kind;
         }
+        const std::vector<SourceEntry> before = entries;
+        std::vector<double> work = WorkBySize(entries);
+        const std::vector<ChunkPlan> plans = pack::PlanChunksByKind(entries, work, work, entryKinds, 4, false);
+        ASSERT_EQ(plans.size(), 4u);
+        ASSERT_EQ(work.size(), entries.size());
+        ExpectFoldersFirst(entries, plans);
+
+        // Every file once, in a chunk of its kind; every folder of the tree still made.
+        std::multiset<std::string> files, expectedFiles;
+        std::set<std::string> folders, expectedFolders;
+        for (const SourceEntry& e : before) {
+            if (e.isDirectory)
+                expectedFolders.insert(e.recordName);
+            else
+                expectedFiles.insert(e.recordName);
+        }
+        for (const ChunkPlan& plan : plans) {
+            for (size_t i = plan.firstEntry; i < plan.endEntry; ++i) {
+                if (entries[i].isDirectory) {
+                    folders.insert(entries[i].recordName);
+                    continue;
+                }
+                files.insert(entries[i].recordName);
+                EXPECT_EQ(plan.kind == k.kind, entries[i].recordName.ends_with(".jar")) << entries[i].recordName;
+            }
+        }
+        folders.insert("");
+        EXPECT_EQ(files, expectedFiles);
+        EXPECT_EQ(folders, expectedFolders);
+        // Such a file weighs its copy or its inflating and its making, far less than decoding it,
+        // so the plain files take three of the four chunks.
+        EXPECT_EQ(std::count_if(plans.begin(), plans.end(), [&](const ChunkPlan& p) { return p.kind == k.kind; }), 1);
+        const double jar = 300000 * k.byteWeight + pack::kFileWeight;
+        EXPECT_DOUBLE_EQ(plans.back().work, jar + jar + jar);
     }
-    folders.insert("");
-    EXPECT_EQ(files, expectedFiles);
-    EXPECT_EQ(folders, expectedFolders);
-    // A stored file weighs its copy and its making, far less than decoding it, so the plain files
-    // take three of the four chunks.
-    EXPECT_EQ(std::count_if(plans.begin(), plans.end(), [](const ChunkPlan& p) { return p.kind == ChunkKind::Stored; }), 1);
-    const double jar = 300000 * pack::kCopyByteWeight + pack::kFileWeight;
-    EXPECT_DOUBLE_EQ(plans.back().work, jar + jar + jar);
 }
 
 // Making a file costs about as much as decoding 4 KB, so many small pictures get chunks by their

@@ -1,5 +1,6 @@
-// Stored chunks from the writer to the installed tree: used only for a stub that says it reads
-// them, unpacked by mkinstaller --extract and by the install job, and covered by the verdict.
+// Stored and deflate chunks from the writer to the installed tree: used only for a stub that says
+// it reads them, unpacked by mkinstaller --extract and by the install job, and covered by the
+// verdict.
 #include "common/FileSystem.h"
 #include "common/NativeFiles.h"
 #include "install/InstallJob.h"
@@ -34,11 +35,13 @@ std::string RandomBytes(size_t count, uint32_t state)
     return bytes;
 }
 
+// The chunks of an installer by their kinds, and where the first one that is not LZMA lies.
 struct ChunkCensus {
     int stored = 0;
+    int deflate = 0;
     int lzma = 0;
-    int64_t firstStoredOffset = -1;
-    int32_t firstStoredSize = 0;
+    int64_t firstOtherOffset = -1;
+    int32_t firstOtherSize = 0;
 };
 
 class StoredChunksTest : public ::testing::Test {
@@ -66,6 +69,9 @@ protected:
         const char* marker = package::kStubChunkKinds;
         std::copy(marker, marker + std::strlen(marker), stub.begin() + 1200);
         ASSERT_TRUE(testutil::WriteBytes(m_folder.NativeChild("stub.exe"), stub));
+        const char* deflate = package::kStubDeflateChunks;
+        std::copy(deflate, deflate + std::strlen(deflate), stub.begin() + 1240);
+        ASSERT_TRUE(testutil::WriteBytes(m_folder.NativeChild("deflate-stub.exe"), stub));
 
         m_options.productFolder = m_source;
         m_options.stubPath = m_folder.NativeChild("stub.exe");
@@ -91,15 +97,17 @@ protected:
         EXPECT_NE(package, nullptr);
         for (int32_t i = 0; package && i < package->ChunkCount(); ++i) {
             const std::unique_ptr<PayloadChunk> chunk = package->ReadChunk(i);
-            if (chunk->data[4] != package::kStoredChunkMark) {
+            const uint8_t mark = chunk->data[4];
+            if (mark != package::kStoredChunkMark && mark != package::kDeflateChunkMark) {
                 ++census.lzma;
-                EXPECT_LT(chunk->data[4], 225);
+                EXPECT_LT(mark, 225);
                 continue;
             }
-            if (census.stored++ == 0) {
-                census.firstStoredOffset = package->ChunkOffset(i);
-                census.firstStoredSize = chunk->size;
+            if (census.stored + census.deflate == 0) {
+                census.firstOtherOffset = package->ChunkOffset(i);
+                census.firstOtherSize = chunk->size;
             }
+            ++(mark == package::kDeflateChunkMark ? census.deflate : census.stored);
         }
         return census;
     }
@@ -134,17 +142,19 @@ protected:
 
 } // namespace
 
-TEST_F(StoredChunksTest, only_a_stub_that_reads_them_gets_stored_chunks_and_every_form_unpacks_the_same)
+TEST_F(StoredChunksTest, only_a_stub_that_reads_them_gets_stored_or_deflate_chunks_and_every_form_unpacks_the_same)
 {
     const struct {
         const char* what;
         const char* stub;
         bool compressAll;
         bool stored;
+        bool deflate;
     } cases[] = {
-        { "a stub with the marker", "stub.exe", false, true },
-        { "a stub without it, as every older one", "plain-stub.exe", false, false },
-        { "--compress-all", "stub.exe", true, false },
+        { "a stub that reads stored chunks", "stub.exe", false, true, false },
+        { "a stub that also inflates", "deflate-stub.exe", false, false, true },
+        { "a stub without either, as every older one", "plain-stub.exe", false, false, false },
+        { "--compress-all", "deflate-stub.exe", true, false, false },
     };
     for (const auto& c : cases) {
         m_options.stubPath = m_folder.NativeChild(c.stub);
@@ -152,8 +162,9 @@ TEST_F(StoredChunksTest, only_a_stub_that_reads_them_gets_stored_chunks_and_ever
         ASSERT_NO_FATAL_FAILURE(Write());
         const ChunkCensus census = Census();
         EXPECT_EQ(census.stored > 0, c.stored) << c.what;
+        EXPECT_EQ(census.deflate > 0, c.deflate) << c.what;
         EXPECT_GE(census.lzma, 1) << c.what;
-        EXPECT_EQ(census.stored + census.lzma, 3) << c.what;
+        EXPECT_EQ(census.stored + census.deflate + census.lzma, 3) << c.what;
 
         std::string error;
         const std::string out = std::string("out-") + c.stub + (c.compressAll ? "-all" : "");
@@ -162,59 +173,73 @@ TEST_F(StoredChunksTest, only_a_stub_that_reads_them_gets_stored_chunks_and_ever
     }
 }
 
-TEST_F(StoredChunksTest, the_listing_names_the_stored_chunk_and_its_files)
+TEST_F(StoredChunksTest, the_listing_names_the_chunk_kind_and_its_files)
 {
-    ASSERT_NO_FATAL_FAILURE(Write());
-    std::string error;
-    {
-        files::ScopedFile out = files::OpenNative(m_folder.NativeChild("listing.txt"), "wb");
-        ASSERT_TRUE(pack::ListInstaller(m_options.outputPath, out.get(), error)) << error;
-    }
-    std::string listing;
-    ASSERT_TRUE(testutil::ReadFile(m_folder.NativeChild("listing.txt"), listing));
-    const size_t stored = listing.find(" unpacked, stored\n");
-    ASSERT_NE(stored, std::string::npos) << listing;
-    const std::string after = listing.substr(stored);
-    for (const char* name : { "/jars/RkServer_app.jar", "/jars/sub/lib.ZIP", "/数据/图片/背景.png", "/数据/cache.bin" })
-        EXPECT_NE(after.find(name), std::string::npos) << name << "\n" << listing;
-    // The stored chunk repeats the folders its files need.
-    EXPECT_NE(after.find("dir  /数据/图片/"), std::string::npos) << listing;
-    EXPECT_EQ(after.find("/docs/journal.txt"), std::string::npos) << listing;
-}
-
-TEST_F(StoredChunksTest, the_install_job_installs_a_package_with_stored_chunks)
-{
-    ASSERT_NO_FATAL_FAILURE(Write());
-    ASSERT_GE(Census().stored, 1);
-    std::vector<std::string> lines;
-    EXPECT_TRUE(package::VerifyInstallerFile((m_folder.Ansi() + "setup.exe").c_str(), lines))
-        << ::testing::PrintToString(lines);
-    ASSERT_EQ(Install("setup.exe", "install"), InstallOutcome::Installed);
-    EXPECT_EQ(testutil::CompareTrees(m_source, m_folder.NativeChild("install/Shop")),
-              (std::vector<std::string> { "only in right: /Uninstaller.exe", "only in right: /install-record.txt" }));
-}
-
-TEST_F(StoredChunksTest, a_damaged_stored_chunk_is_refused_before_anything_is_written)
-{
-    ASSERT_NO_FATAL_FAILURE(Write());
-    const ChunkCensus census = Census();
-    ASSERT_GE(census.stored, 1);
-    const std::vector<uint8_t> good = testutil::ReadBytes(m_options.outputPath);
-    // A stored chunk has no check of its own: a changed byte of its data decodes as well as any
-    // other, so only the sums can tell, in the header, in the middle and at the end.
-    for (int64_t at : { census.firstStoredOffset + 3, census.firstStoredOffset + census.firstStoredSize / 2,
-                        census.firstStoredOffset + census.firstStoredSize - 1 }) {
-        std::vector<uint8_t> damaged = good;
-        damaged[size_t(at)] ^= 0x10;
-        const std::string name = "damaged" + std::to_string(at);
-        ASSERT_TRUE(testutil::WriteBytes(m_folder.NativeChild(name + ".exe"), damaged));
-        std::vector<std::string> lines;
-        EXPECT_FALSE(package::VerifyInstallerFile((m_folder.Ansi() + name + ".exe").c_str(), lines)) << at;
+    for (const char* stub : { "stub.exe", "deflate-stub.exe" }) {
+        m_options.stubPath = m_folder.NativeChild(stub);
+        ASSERT_NO_FATAL_FAILURE(Write());
         std::string error;
-        EXPECT_FALSE(Extract(m_folder.NativeChild(name + ".exe"), name + "-out", error)) << at;
-        EXPECT_NE(error.find("(the installer refuses it)"), std::string::npos) << error;
-        EXPECT_EQ(Install(name + ".exe", name + "-install"), InstallOutcome::Damaged) << at;
-        EXPECT_FALSE(files::IsDirectory((m_folder.Ansi() + name + "-out").c_str())) << at;
-        EXPECT_FALSE(files::IsDirectory((m_folder.Ansi() + name + "-install").c_str())) << at;
+        {
+            files::ScopedFile out = files::OpenNative(m_folder.NativeChild("listing.txt"), "wb");
+            ASSERT_TRUE(pack::ListInstaller(m_options.outputPath, out.get(), error)) << error;
+        }
+        std::string listing;
+        ASSERT_TRUE(testutil::ReadFile(m_folder.NativeChild("listing.txt"), listing));
+        const char* kind = std::strcmp(stub, "stub.exe") == 0 ? " unpacked, stored\n" : " unpacked, deflate\n";
+        const size_t found = listing.find(kind);
+        ASSERT_NE(found, std::string::npos) << listing;
+        const std::string after = listing.substr(found);
+        for (const char* name : { "/jars/RkServer_app.jar", "/jars/sub/lib.ZIP", "/数据/图片/背景.png", "/数据/cache.bin" })
+            EXPECT_NE(after.find(name), std::string::npos) << name << "\n" << listing;
+        // The chunk repeats the folders its files need.
+        EXPECT_NE(after.find("dir  /数据/图片/"), std::string::npos) << listing;
+        EXPECT_EQ(after.find("/docs/journal.txt"), std::string::npos) << listing;
+    }
+}
+
+TEST_F(StoredChunksTest, the_install_job_installs_a_package_with_stored_or_deflate_chunks)
+{
+    for (const char* stub : { "stub.exe", "deflate-stub.exe" }) {
+        m_options.stubPath = m_folder.NativeChild(stub);
+        ASSERT_NO_FATAL_FAILURE(Write());
+        const ChunkCensus census = Census();
+        ASSERT_GE(census.stored + census.deflate, 1) << stub;
+        std::vector<std::string> lines;
+        EXPECT_TRUE(package::VerifyInstallerFile((m_folder.Ansi() + "setup.exe").c_str(), lines))
+            << ::testing::PrintToString(lines);
+        const std::string folder = std::string("install-") + stub;
+        ASSERT_EQ(Install("setup.exe", folder), InstallOutcome::Installed) << stub;
+        EXPECT_EQ(testutil::CompareTrees(m_source, m_folder.NativeChild(folder + "/Shop")),
+                  (std::vector<std::string> { "only in right: /Uninstaller.exe", "only in right: /install-record.txt" }))
+            << stub;
+    }
+}
+
+TEST_F(StoredChunksTest, a_damaged_stored_or_deflate_chunk_is_refused_before_anything_is_written)
+{
+    for (const char* stub : { "stub.exe", "deflate-stub.exe" }) {
+        m_options.stubPath = m_folder.NativeChild(stub);
+        ASSERT_NO_FATAL_FAILURE(Write());
+        const ChunkCensus census = Census();
+        ASSERT_GE(census.stored + census.deflate, 1) << stub;
+        const std::vector<uint8_t> good = testutil::ReadBytes(m_options.outputPath);
+        // A stored chunk has no check of its own: a changed byte of its data decodes as well as any
+        // other, and so may one of a deflate chunk, so only the sums can tell, in the header, in the
+        // middle and at the end.
+        for (int64_t at : { census.firstOtherOffset + 3, census.firstOtherOffset + census.firstOtherSize / 2,
+                            census.firstOtherOffset + census.firstOtherSize - 1 }) {
+            std::vector<uint8_t> damaged = good;
+            damaged[size_t(at)] ^= 0x10;
+            const std::string name = std::string("damaged-") + stub + std::to_string(at);
+            ASSERT_TRUE(testutil::WriteBytes(m_folder.NativeChild(name + ".exe"), damaged));
+            std::vector<std::string> lines;
+            EXPECT_FALSE(package::VerifyInstallerFile((m_folder.Ansi() + name + ".exe").c_str(), lines)) << at;
+            std::string error;
+            EXPECT_FALSE(Extract(m_folder.NativeChild(name + ".exe"), name + "-out", error)) << at;
+            EXPECT_NE(error.find("(the installer refuses it)"), std::string::npos) << error;
+            EXPECT_EQ(Install(name + ".exe", name + "-install"), InstallOutcome::Damaged) << at;
+            EXPECT_FALSE(files::IsDirectory((m_folder.Ansi() + name + "-out").c_str())) << at;
+            EXPECT_FALSE(files::IsDirectory((m_folder.Ansi() + name + "-install").c_str())) << at;
+        }
     }
 }
