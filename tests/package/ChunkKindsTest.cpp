@@ -84,6 +84,22 @@ Decoded DecodeBothWays(const Bytes& chunk, const Bytes& expected)
     return result;
 }
 
+// A chunk of 2 MiB and 777 bytes decodes whole and streamed, in passes of a mebibyte of output
+// with two progress units a byte.
+void ExpectDecodesInPasses(const Bytes& chunk, const Bytes& data)
+{
+    ASSERT_EQ(data.size(), 2 * 1048576u + 777);
+    RecordingProgressBar progress;
+    std::unique_ptr<uint8_t[]> out = DecompressChunk(chunk.data(), int32_t(chunk.size()));
+    ASSERT_NE(out, nullptr);
+    EXPECT_TRUE(std::memcmp(out.get(), data.data(), data.size()) == 0);
+    EXPECT_EQ(progress.advances, (std::vector<int32_t> { 2097152, 2097152, 2 * 777 }));
+
+    const Decoded decoded = DecodeBothWays(chunk, data);
+    EXPECT_TRUE(decoded.whole && decoded.streamed);
+    EXPECT_EQ(decoded.progress, 2 * int64_t(data.size()));
+}
+
 } // namespace
 
 TEST(ChunkKinds, a_stored_chunk_is_its_bytes_and_decodes_in_passes_of_a_mebibyte)
@@ -95,15 +111,7 @@ TEST(ChunkKinds, a_stored_chunk_is_its_bytes_and_decodes_in_passes_of_a_mebibyte
     EXPECT_EQ(chunk[4], package::kStoredChunkMark);
     EXPECT_TRUE(std::memcmp(chunk.data() + package::kChunkHeaderSize, data.data(), data.size()) == 0);
 
-    RecordingProgressBar progress;
-    std::unique_ptr<uint8_t[]> out = DecompressChunk(chunk.data(), int32_t(chunk.size()));
-    ASSERT_NE(out, nullptr);
-    EXPECT_TRUE(std::memcmp(out.get(), data.data(), data.size()) == 0);
-    EXPECT_EQ(progress.advances, (std::vector<int32_t> { 2097152, 2097152, 2 * 777 }));
-
-    const Decoded decoded = DecodeBothWays(chunk, data);
-    EXPECT_TRUE(decoded.whole && decoded.streamed);
-    EXPECT_EQ(decoded.progress, 2 * int64_t(data.size()));
+    ExpectDecodesInPasses(chunk, data);
 }
 
 // A finished chunk waits in memory until the chunks before it are written, and the writer counts
@@ -176,15 +184,7 @@ TEST(ChunkKinds, a_deflate_chunk_inflates_in_passes_of_a_mebibyte)
     EXPECT_LT(chunk.size(), data.size() * 85 / 100); // six bits of noise in eight
     EXPECT_EQ(chunk.capacity(), chunk.size());
 
-    RecordingProgressBar progress;
-    std::unique_ptr<uint8_t[]> out = DecompressChunk(chunk.data(), int32_t(chunk.size()));
-    ASSERT_NE(out, nullptr);
-    EXPECT_TRUE(std::memcmp(out.get(), data.data(), data.size()) == 0);
-    EXPECT_EQ(progress.advances, (std::vector<int32_t> { 2097152, 2097152, 2 * 777 }));
-
-    const Decoded decoded = DecodeBothWays(chunk, data);
-    EXPECT_TRUE(decoded.whole && decoded.streamed);
-    EXPECT_EQ(decoded.progress, 2 * int64_t(data.size()));
+    ExpectDecodesInPasses(chunk, data);
 
     package::ChunkHeader header;
     ASSERT_TRUE(package::ChunkHeader::Parse(chunk.data(), chunk.size(), header));
