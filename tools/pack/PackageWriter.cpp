@@ -140,7 +140,7 @@ bool BuildStream(const std::vector<SourceEntry>& entries, const ChunkPlan& plan,
 // chunk's, while it waits for the chunks before it to be written (on the reference tree it held a
 // 187 MiB share of the budget first, then 53 MiB to the end, and five jobs ran at once, not six).
 // A deflate chunk comes between them, largest first: deflating is about fifteen times as fast as
-// LZMA at level 9 (on the reference tree 24 to 36 MB/s against 1.4 to 2.5 MB/s), so it runs on the
+// LZMA at level 9 (on the reference tree 24 to 36 MB/s against 1.4 to 3.1 MB/s), so it runs on the
 // threads the LZMA chunks leave and ends before them.
 std::vector<PoolTask> LongestFirst(const std::vector<ChunkPlan>& plans, const LzmaSettings& settings)
 {
