@@ -100,6 +100,19 @@ void ExpectDecodesInPasses(const Bytes& chunk, const Bytes& data)
     EXPECT_EQ(decoded.progress, 2 * int64_t(data.size()));
 }
 
+// A chunk cut after `keep` bytes, and one with a byte more.
+Bytes Cut(Bytes bytes, size_t keep)
+{
+    bytes.resize(keep);
+    return bytes;
+}
+
+Bytes Longer(Bytes bytes)
+{
+    bytes.push_back(0);
+    return bytes;
+}
+
 } // namespace
 
 TEST(ChunkKinds, a_stored_chunk_is_its_bytes_and_decodes_in_passes_of_a_mebibyte)
@@ -148,21 +161,13 @@ TEST(ChunkKinds, damaged_headers_and_data_are_refused)
         bytes[at] = value;
         return bytes;
     };
-    auto cut = [](Bytes bytes, size_t keep) {
-        bytes.resize(keep);
-        return bytes;
-    };
-    auto longer = [](Bytes bytes) {
-        bytes.push_back(0);
-        return bytes;
-    };
     const struct {
         const char* what;
         Bytes chunk;
     } cases[] = {
-        { "stored, a byte short", cut(stored, stored.size() - 1) },
-        { "stored, a byte over", longer(stored) },
-        { "stored, only its header with U of 1", with(cut(stored, 9), 3, 1) },
+        { "stored, a byte short", Cut(stored, stored.size() - 1) },
+        { "stored, a byte over", Longer(stored) },
+        { "stored, only its header with U of 1", with(Cut(stored, 9), 3, 1) },
         { "stored, size field off by one", with(stored, 3, uint8_t(stored[3] + 1)) },
         { "a mark of no kind", with(stored, 4, 0xFD) },
     };
@@ -224,14 +229,6 @@ TEST(ChunkKinds, damaged_deflate_chunks_are_refused)
         bytes[3] = uint8_t(unpacked);
         return bytes;
     };
-    auto cut = [](Bytes bytes, size_t keep) {
-        bytes.resize(keep);
-        return bytes;
-    };
-    auto longer = [](Bytes bytes) {
-        bytes.push_back(0);
-        return bytes;
-    };
     auto garbled = [](Bytes bytes) {
         for (size_t i = package::kChunkHeaderSize; i < package::kChunkHeaderSize + 64; ++i)
             bytes[i] = 0xFF; // a block type deflate does not have
@@ -243,13 +240,13 @@ TEST(ChunkKinds, damaged_deflate_chunks_are_refused)
         Bytes chunk;
         Bytes expected; // what a decoding that wrongly succeeds would give
     } cases[] = {
-        { "a byte short", cut(deflated, deflated.size() - 1), data },
-        { "a byte after the stream's end", longer(deflated), data },
+        { "a byte short", Cut(deflated, deflated.size() - 1), data },
+        { "a byte after the stream's end", Longer(deflated), data },
         { "U a byte more than the stream holds", sized(deflated, size + 1), {} },
         { "U a byte less than the stream holds", sized(deflated, size - 1), Bytes(data.begin(), data.end() - 1) },
-        { "only its header", cut(deflated, package::kChunkHeaderSize), data },
+        { "only its header", Cut(deflated, package::kChunkHeaderSize), data },
         { "data that is no deflate stream", garbled(deflated), data },
-        { "U beyond what deflate can make of the bytes", sized(cut(deflated, 100), 200000), {} },
+        { "U beyond what deflate can make of the bytes", sized(Cut(deflated, 100), 200000), {} },
     };
     for (const auto& c : cases) {
         const Decoded decoded = DecodeBothWays(c.chunk, c.expected);

@@ -189,9 +189,7 @@ bool DeflateChunk(const uint8_t* stream, size_t size, std::vector<uint8_t>& chun
     }
     const size_t written = room - deflater->avail_out;
     if (written >= size) {
-        if (observer.inputDone)
-            observer.inputDone->fetch_sub(size, std::memory_order_relaxed);
-        StoreChunk(stream, size, chunk, observer);
+        StoreChunk(stream, size, chunk, {}); // its input is counted already
         return true;
     }
     bytes::WriteBE32(output.get(), static_cast<uint32_t>(size));
