@@ -158,13 +158,32 @@ bool RecordUnpacker::JoinName(std::string_view name)
 
 void RecordUnpacker::BeginListening(std::string_view name, uint64_t wholeSize, uint64_t offset, uint64_t size)
 {
-    if (!m_listener || !m_writing)
+    m_copies.clear();
+    if (!m_listener)
         return;
     m_name.assign(name);
     m_wholeSize = wholeSize;
     m_offset = offset;
     m_partSize = size;
     m_crc = static_cast<uint32_t>(::crc32(0L, Z_NULL, 0));
+}
+
+void RecordUnpacker::DiscardFile(bool tell)
+{
+    if (m_writing) {
+        m_file.Close();
+        files::RemoveFile(m_path);
+        if (tell)
+            PrintLine(kLineWriteFailed, m_path);
+    }
+    for (Copy& copy : m_copies) {
+        copy.file->Close();
+        files::RemoveFile(copy.path.c_str());
+        if (tell)
+            PrintLine(kLineWriteFailed, copy.path.c_str());
+    }
+    m_copies.clear();
+    m_writing = false;
 }
 
 bool RecordUnpacker::Directory(std::string_view name)
@@ -198,34 +217,66 @@ bool RecordUnpacker::BeginFilePart(std::string_view name, uint32_t wholeSize, ui
     return true;
 }
 
+bool RecordUnpacker::FileCopy(std::string_view name)
+{
+    // The copy's path is joined where the file's own stands; the file's is put back after it.
+    const std::string filePath(m_path);
+    if (!JoinName(name))
+        return false;
+    bool created = true;
+    if (m_mainPoint || !IsServerFileName(name)) {
+        auto file = std::make_unique<files::OutputFile>();
+        created = file->Create(m_path) ? true : Fail(kCreatingFile, file->Failure());
+        if (created)
+            m_copies.push_back({ m_path, std::string(name), std::move(file) });
+    }
+    std::memcpy(m_path, filePath.c_str(), filePath.size() + 1);
+    return created;
+}
+
 bool RecordUnpacker::FileData(const uint8_t* data, size_t count)
 {
-    if (!m_writing)
+    if (!m_writing && m_copies.empty())
         return true;
-    if (m_file.Write(data, count)) {
-        if (m_listener)
-            m_crc = static_cast<uint32_t>(::crc32_z(m_crc, data, count));
-        return true;
+    if (m_writing && !m_file.Write(data, count)) {
+        Fail(kWritingFile, m_file.Failure());
+        DiscardFile(true);
+        return false;
     }
-    // A file cut short (a full disk) is removed rather than left behind as a broken program.
-    Fail(kWritingFile, m_file.Failure());
-    m_file.Close();
-    files::RemoveFile(m_path);
-    PrintLine(kLineWriteFailed, m_path);
-    return false;
+    for (Copy& copy : m_copies) {
+        if (!copy.file->Write(data, count)) {
+            FailAt(copy.path.c_str(), kWritingFile, copy.file->Failure());
+            DiscardFile(true);
+            return false;
+        }
+    }
+    if (m_listener)
+        m_crc = static_cast<uint32_t>(::crc32_z(m_crc, data, count));
+    return true;
 }
 
 bool RecordUnpacker::EndFile(uint64_t streamPosition)
 {
     if (m_writing && !m_file.Close()) {
         Fail(kClosingFile, m_file.Failure());
-        files::RemoveFile(m_path);
-        PrintLine(kLineWriteFailed, m_path);
+        DiscardFile(true);
         return false;
     }
-    if (m_writing && m_listener)
-        m_listener->FileWritten(m_name, m_wholeSize, m_offset, m_partSize, m_crc);
+    for (Copy& copy : m_copies) {
+        if (!copy.file->Close()) {
+            FailAt(copy.path.c_str(), kClosingFile, copy.file->Failure());
+            DiscardFile(true);
+            return false;
+        }
+    }
+    if (m_listener) {
+        if (m_writing)
+            m_listener->FileWritten(m_name, m_wholeSize, m_offset, m_partSize, m_crc);
+        for (const Copy& copy : m_copies)
+            m_listener->FileWritten(copy.name, m_partSize, 0, m_partSize, m_crc);
+    }
     m_writing = false;
+    m_copies.clear();
     m_progress.Advance(static_cast<int32_t>(streamPosition - m_lastReported));
     m_lastReported = streamPosition;
     return true;
@@ -233,12 +284,9 @@ bool RecordUnpacker::EndFile(uint64_t streamPosition)
 
 int RecordUnpacker::Conclude(WalkState state, int strayType)
 {
-    if (m_writing) {
-        // The walk stopped inside a file: what was written of it is not the file.
-        m_file.Close();
-        files::RemoveFile(m_path);
-        m_writing = false;
-    }
+    // The walk stopped inside a file: what was written of it is not the file.
+    if (m_writing || !m_copies.empty())
+        DiscardFile(false);
     if (state != WalkState::Ended) {
         // A record that failed has said why; otherwise the stream itself is at fault.
         if (m_failure.action.empty())

@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 using package::RecordType;
 
@@ -53,6 +55,7 @@ public:
     bool Directory(std::string_view name) override;
     bool BeginFile(std::string_view name, uint32_t size) override;
     bool BeginFilePart(std::string_view name, uint32_t wholeSize, uint32_t offset, uint32_t size) override;
+    bool FileCopy(std::string_view name) override;
     bool FileData(const uint8_t* data, size_t count) override;
     bool EndFile(uint64_t streamPosition) override;
 
@@ -72,6 +75,9 @@ private:
     bool EnsureDirectory(const char* path);
     bool EnsureFolderOnTheWay(const char* path);
     void BeginListening(std::string_view name, uint64_t wholeSize, uint64_t offset, uint64_t size);
+    // Closes and removes every file of the current record written so far: a file cut short is
+    // removed rather than left behind as a broken program. `tell` logs each one.
+    void DiscardFile(bool tell);
 
     ProgressSink& m_progress;
     const bool m_mainPoint;
@@ -79,6 +85,13 @@ private:
     size_t m_insertAt = 0;
     files::OutputFile m_file;
     bool m_writing = false;  // the current file record is being written (not skipped)
+    // The copies of the current file being written beside it (a copies record).
+    struct Copy {
+        std::string path;
+        std::string name;
+        std::unique_ptr<files::OutputFile> file;
+    };
+    std::vector<Copy> m_copies;
     uint64_t m_lastReported = 0;
     UnpackFailure m_failure;
     WriteListener* const m_listener;

@@ -6,14 +6,46 @@
 
 namespace package {
 
-// The marker the writer looks for in a stub (see RecordFormat.h); kept whole in the program.
+// The markers the writer looks for in a stub (see RecordFormat.h); kept whole in the program.
 __attribute__((used)) const char kStubRecordFeatures[kStubRecordFeaturesSize] = "PosInstaller records: file-part";
+__attribute__((used)) const char kStubRecordCopies[kStubRecordFeaturesSize] = "PosInstaller records: copies";
+
+namespace {
+
+bool IsKnownType(uint8_t type)
+{
+    return type == static_cast<uint8_t>(RecordType::Directory) || type == static_cast<uint8_t>(RecordType::File) ||
+           type == static_cast<uint8_t>(RecordType::FilePart) || type == static_cast<uint8_t>(RecordType::FileCopies);
+}
+
+} // namespace
 
 void RecordWalker::BeginField(Field field, size_t size)
 {
     m_field = field;
     m_fieldSize = size;
     m_fieldBytes.clear();
+}
+
+bool RecordWalker::Stop(WalkState state)
+{
+    m_state = state;
+    return false;
+}
+
+bool RecordWalker::BeginFileData()
+{
+    // The whole file must lie inside the stream: a record that runs past it is damage, and nothing
+    // of it is written.
+    if (m_dataLeft > m_length - m_position)
+        return Stop(WalkState::Damaged);
+    BeginField(Field::FileData, 0);
+    if (m_dataLeft == 0) {
+        BeginField(Field::Type, kTypeFieldSize);
+        if (!m_handler.EndFile(m_position))
+            return Stop(WalkState::Stopped);
+    }
+    return true;
 }
 
 // Acts on a field whose bytes are all in; false when the walk ends here.
@@ -23,17 +55,15 @@ bool RecordWalker::FieldComplete()
     switch (m_field) {
     case Field::Type:
         m_type = bytes[0];
-        if (m_type == static_cast<uint8_t>(RecordType::End)) {
-            m_state = WalkState::Ended;
-            return false;
-        }
-        if (m_type != static_cast<uint8_t>(RecordType::Directory) && m_type != static_cast<uint8_t>(RecordType::File) &&
-            m_type != static_cast<uint8_t>(RecordType::FilePart)) {
+        if (m_type == static_cast<uint8_t>(RecordType::End))
+            return Stop(WalkState::Ended);
+        // The types our writer adds (file part, copies) are strays too where no record can follow:
+        // another writer's stream may end with any byte there.
+        if (!IsKnownType(m_type) || (m_type > static_cast<uint8_t>(RecordType::File) && m_position == m_length)) {
             // Streams end with their end record as the last byte; only there may another byte
             // still end one quietly. Anywhere else the chunk is damaged.
             m_strayType = m_type;
-            m_state = m_position == m_length ? WalkState::Ended : WalkState::Damaged;
-            return false;
+            return Stop(m_position == m_length ? WalkState::Ended : WalkState::Damaged);
         }
         BeginField(Field::NameLength, kNameLengthFieldSize);
         return true;
@@ -46,11 +76,7 @@ bool RecordWalker::FieldComplete()
         m_name = m_fieldBytes;
         if (m_type == static_cast<uint8_t>(RecordType::Directory)) {
             BeginField(Field::Type, kTypeFieldSize);
-            if (!m_handler.Directory(m_name)) {
-                m_state = WalkState::Stopped;
-                return false;
-            }
-            return true;
+            return m_handler.Directory(m_name) || Stop(WalkState::Stopped);
         }
         BeginField(Field::FileSize, m_type == static_cast<uint8_t>(RecordType::FilePart) ? 3 * kFileSizeFieldSize
                                                                                          : kFileSizeFieldSize);
@@ -58,32 +84,44 @@ bool RecordWalker::FieldComplete()
     case Field::FileSize: {
         const bool part = m_type == static_cast<uint8_t>(RecordType::FilePart);
         m_dataLeft = bytes::ReadBE32(bytes + (part ? 2 * kFileSizeFieldSize : 0));
-        // The whole file must lie inside the stream: a record that runs past it is damage, and
-        // nothing of it is written. A part must lie inside its file.
+        // A part must lie inside its file, and every file inside the stream (checked again once a
+        // copies record's names are in).
         const uint64_t whole = part ? bytes::ReadBE32(bytes) : m_dataLeft;
         const uint64_t offset = part ? bytes::ReadBE32(bytes + kFileSizeFieldSize) : 0;
-        if (m_dataLeft > m_length - m_position || offset + m_dataLeft > whole) {
-            m_state = WalkState::Damaged;
-            return false;
-        }
+        if (m_dataLeft > m_length - m_position || offset + m_dataLeft > whole)
+            return Stop(WalkState::Damaged);
         const bool accepted = part ? m_handler.BeginFilePart(m_name, static_cast<uint32_t>(whole),
                                                              static_cast<uint32_t>(offset),
                                                              static_cast<uint32_t>(m_dataLeft))
                                    : m_handler.BeginFile(m_name, static_cast<uint32_t>(m_dataLeft));
-        if (!accepted) {
-            m_state = WalkState::Stopped;
-            return false;
+        if (!accepted)
+            return Stop(WalkState::Stopped);
+        if (m_type == static_cast<uint8_t>(RecordType::FileCopies)) {
+            BeginField(Field::CopyCount, kCopyCountFieldSize);
+            return true;
         }
-        BeginField(Field::FileData, 0);
-        if (m_dataLeft == 0) {
-            BeginField(Field::Type, kTypeFieldSize);
-            if (!m_handler.EndFile(m_position)) {
-                m_state = WalkState::Stopped;
-                return false;
-            }
-        }
-        return true;
+        return BeginFileData();
     }
+    case Field::CopyCount:
+        m_copiesLeft = bytes::ReadBE16(bytes);
+        // The writer makes the record for two names or more; one with no copy is not ours.
+        if (m_copiesLeft == 0)
+            return Stop(WalkState::Damaged);
+        BeginField(Field::CopyNameLength, kNameLengthFieldSize);
+        return true;
+    case Field::CopyNameLength:
+        BeginField(Field::CopyName, bytes::ReadBE16(bytes));
+        if (m_fieldSize == 0)
+            return FieldComplete();
+        return true;
+    case Field::CopyName:
+        if (!m_handler.FileCopy(m_fieldBytes))
+            return Stop(WalkState::Stopped);
+        if (--m_copiesLeft > 0) {
+            BeginField(Field::CopyNameLength, kNameLengthFieldSize);
+            return true;
+        }
+        return BeginFileData();
     case Field::FileData:
         break;
     }

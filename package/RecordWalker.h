@@ -16,6 +16,9 @@ public:
     virtual bool BeginFile(std::string_view name, uint32_t size) = 0;
     // A part of a file of `wholeSize` bytes: its data (`size` bytes) go at `offset`.
     virtual bool BeginFilePart(std::string_view name, uint32_t wholeSize, uint32_t offset, uint32_t size) = 0;
+    // The current file (begun by BeginFile) is also written under `name`: its data are the same.
+    // Each copy of a copies record is told before the file's data.
+    virtual bool FileCopy(std::string_view name) = 0;
     // A piece of the current file's data; pieces arrive in order and add up to its size.
     virtual bool FileData(const uint8_t* data, size_t count) = 0;
     // The file record is complete; `streamPosition` is the offset just past it.
@@ -53,10 +56,13 @@ public:
     static WalkState WalkAll(const uint8_t* stream, size_t length, RecordHandler& handler, int* strayType = nullptr);
 
 private:
-    enum class Field { Type, NameLength, Name, FileSize, FileData };
+    enum class Field { Type, NameLength, Name, FileSize, CopyCount, CopyNameLength, CopyName, FileData };
 
     void BeginField(Field field, size_t size);
     bool FieldComplete();
+    // The current file's data follow: false when the walk ends here.
+    bool BeginFileData();
+    bool Stop(WalkState state);
 
     const uint64_t m_length;
     RecordHandler& m_handler;
@@ -66,6 +72,7 @@ private:
     size_t m_fieldSize = 1; // bytes the current field needs
     std::string m_fieldBytes; // what has arrived of the current field (not file data)
     uint64_t m_dataLeft = 0;
+    uint32_t m_copiesLeft = 0; // copy names of a copies record still to come
     uint8_t m_type = 0;
     std::string m_name;
     int m_strayType = -1;

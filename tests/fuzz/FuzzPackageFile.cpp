@@ -26,6 +26,7 @@ public:
     bool Directory(std::string_view) override { return true; }
     bool BeginFile(std::string_view, uint32_t) override { return true; }
     bool BeginFilePart(std::string_view, uint32_t, uint32_t, uint32_t) override { return true; }
+    bool FileCopy(std::string_view) override { return true; }
     bool FileData(const uint8_t*, size_t) override { return true; }
     bool EndFile(uint64_t) override { return true; }
 };

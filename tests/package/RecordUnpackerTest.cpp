@@ -9,6 +9,7 @@
 #include "tools/pack/RecordStreamBuilder.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #ifndef _WIN32
 #include <sys/mount.h>
@@ -74,6 +75,31 @@ void AddText(RecordStreamBuilder& b, const std::string& name, const std::string&
 {
     b.AddFile(name, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
+
+void AddCopies(RecordStreamBuilder& b, const std::string& name, const std::vector<std::string>& copies,
+               const std::string& text)
+{
+    b.BeginFileCopies(name, static_cast<uint32_t>(text.size()), copies);
+    std::copy(text.begin(), text.end(), b.AppendData(text.size()));
+}
+
+// What the unpacker tells its listener, one line per file.
+class WrittenFiles final : public package::WriteListener {
+public:
+    void FolderMade(std::string_view) override {}
+    void FileWritten(std::string_view name, uint64_t wholeSize, uint64_t offset, uint64_t size, uint32_t crc) override
+    {
+        lines.push_back(std::string(name) + " " + std::to_string(wholeSize) + " " + std::to_string(offset) + " " +
+                        std::to_string(size) + " " + std::to_string(crc));
+    }
+    std::vector<std::string> lines;
+};
+
+class Counted final : public package::ProgressSink {
+public:
+    void Advance(int32_t units) override { advances.push_back(units); }
+    std::vector<int32_t> advances;
+};
 
 } // namespace
 
@@ -184,7 +210,7 @@ TEST_F(RecordUnpackerTest, secondary_point_leaves_out_server_files_but_counts_th
 
 TEST_F(RecordUnpackerTest, unknown_type_as_the_last_byte_ends_the_stream_successfully)
 {
-    for (uint8_t type : { 0, 4, 9, 11, 255 }) {
+    for (uint8_t type : { 0, 3, 4, 9, 11, 255 }) {
         std::vector<uint8_t> stream = Stream([](RecordStreamBuilder& b) { b.AddDirectory(""); });
         stream.push_back(type);
         EXPECT_EQ(Unpack(stream), kUnpackOk);
@@ -195,7 +221,7 @@ TEST_F(RecordUnpackerTest, unknown_type_as_the_last_byte_ends_the_stream_success
 
 TEST_F(RecordUnpackerTest, unknown_type_before_the_last_byte_is_a_damaged_chunk)
 {
-    for (uint8_t type : { 0, 4, 9, 11, 255 }) {
+    for (uint8_t type : { 0, 5, 9, 11, 255 }) {
         std::vector<uint8_t> stream = Stream([](RecordStreamBuilder& b) { b.AddDirectory(""); });
         stream.push_back(type);
         stream.insert(stream.end(), { 1, 0, 2, '/', 'x', 10 }); // never looked at
@@ -346,3 +372,86 @@ TEST_F(RecordUnpackerTest, links_in_the_target_are_not_followed)
     EXPECT_FALSE(Exists("elsewhere/file"));
 }
 #endif
+
+TEST_F(RecordUnpackerTest, a_copies_record_writes_its_data_under_every_name_once_decoded)
+{
+    const std::string licence = "Licensed to the shop, every till.";
+    RecordStreamBuilder b;
+    b.AddDirectory("");
+    b.AddDirectory("/a");
+    b.AddDirectory("/b");
+    AddCopies(b, "/a/licence.txt", { "/b/licence.txt", "/licence.txt" }, licence);
+    AddText(b, "/after", "x");
+    b.End();
+
+    WrittenFiles listener;
+    Counted progress;
+    const std::string base = m_folder.Ansi() + "P\\";
+    ::testing::internal::CaptureStdout();
+    const int result = package::UnpackStream(b.Bytes().data(), b.Bytes().size(), base.c_str(), true, progress, nullptr,
+                                             &listener);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(result, kUnpackOk);
+    for (const char* name : { "P/a/licence.txt", "P/b/licence.txt", "P/licence.txt" })
+        EXPECT_EQ(Content(name), licence) << name;
+    EXPECT_EQ(Content("P/after"), "x");
+    // One advance for the whole record, its names and its data, as for any file record.
+    const size_t header = package::FileCopiesRecordSize(14, 2, 14 + 12);
+    EXPECT_EQ(progress.advances, (std::vector<int32_t> { int32_t(3 + 5 + 5 + header + licence.size()), 14 }));
+    const std::string crc = std::to_string(::crc32(0, reinterpret_cast<const Bytef*>(licence.data()), uInt(licence.size())));
+    const std::string size = std::to_string(licence.size());
+    EXPECT_EQ(listener.lines, (std::vector<std::string> { "/a/licence.txt " + size + " 0 " + size + " " + crc,
+                                                          "/b/licence.txt " + size + " 0 " + size + " " + crc,
+                                                          "/licence.txt " + size + " 0 " + size + " " + crc,
+                                                          "/after 1 0 1 " + std::to_string(::crc32(0, reinterpret_cast<const Bytef*>("x"), 1)) }));
+}
+
+TEST_F(RecordUnpackerTest, a_secondary_point_leaves_out_the_server_names_of_a_copies_record)
+{
+    const std::vector<uint8_t> stream = Stream([](RecordStreamBuilder& b) {
+        b.AddDirectory("");
+        b.AddDirectory("/jars");
+        // The first name is a server file, one copy is not: the data still reach that copy.
+        AddCopies(b, "/jars/RkServer_core.jar", { "/jars/core.jar", "/jars/RkServer_old.jar" }, "jar bytes");
+        b.End();
+    });
+    ASSERT_EQ(Unpack(stream, false), kUnpackOk);
+    EXPECT_FALSE(Exists("P/jars/RkServer_core.jar"));
+    EXPECT_FALSE(Exists("P/jars/RkServer_old.jar"));
+    EXPECT_EQ(Content("P/jars/core.jar"), "jar bytes");
+
+    ASSERT_EQ(Unpack(stream, true, "Main"), kUnpackOk);
+    for (const char* name : { "Main/jars/RkServer_core.jar", "Main/jars/core.jar", "Main/jars/RkServer_old.jar" })
+        EXPECT_EQ(Content(name), "jar bytes") << name;
+}
+
+TEST_F(RecordUnpackerTest, a_copies_record_that_cannot_be_written_whole_leaves_none_of_its_files)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> copies;
+        size_t cut; // bytes taken off the stream's end, 0 for none
+    };
+    const Case cases[] = {
+        { "a copy in a folder nobody made", { "/b/licence", "/nowhere/licence" }, 0 },
+        { "a copy where a folder stands", { "/b/licence", "/b/taken" }, 0 },
+        { "a copy leaving the product folder", { "/b/licence", "/../escaped" }, 0 },
+        { "the stream ending inside the data", { "/b/licence", "/b/other" }, 4 },
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(testutil::MakeFolders(m_folder.Native(), "P/b/taken"));
+        RecordStreamBuilder b;
+        b.AddDirectory("");
+        b.AddDirectory("/a");
+        b.AddDirectory("/b");
+        AddCopies(b, "/a/licence", c.copies, "licence text");
+        b.End();
+        std::vector<uint8_t> stream = b.Bytes();
+        stream.resize(stream.size() - c.cut);
+        EXPECT_EQ(Unpack(stream), kUnpackFailed) << c.what;
+        EXPECT_FALSE(Exists("P/a/licence")) << c.what;
+        EXPECT_FALSE(Exists("P/b/licence")) << c.what;
+        EXPECT_FALSE(Exists("P/b/other")) << c.what;
+        EXPECT_FALSE(Exists("escaped")) << c.what;
+    }
+}

@@ -3,6 +3,7 @@
 #include "common/FileOffset.h"
 #include "common/NativeFiles.h"
 #include "package/RecordFormat.h"
+#include "tools/pack/ChunkFolders.h"
 #include "tools/pack/RecordStreamBuilder.h"
 
 #include <zlib.h>
@@ -58,10 +59,22 @@ std::vector<std::string> AncestorFolders(const std::string& recordName)
     return folders;
 }
 
+double CopiesWork(const SourceEntry& file)
+{
+    return double(file.copyNames.size()) * (kFileWeight + kCopyByteWeight * double(file.size));
+}
+
 uint64_t RecordBytes(const SourceEntry& entry)
 {
     if (entry.isDirectory)
         return RecordStreamBuilder::DirectoryRecordSize(entry.recordName.size());
+    if (!entry.copyNames.empty()) {
+        size_t copyNameBytes = 0;
+        for (const std::string& copy : entry.copyNames)
+            copyNameBytes += copy.size();
+        return package::FileCopiesRecordSize(entry.recordName.size(), entry.copyNames.size(), copyNameBytes) +
+               entry.size;
+    }
     return (entry.isPart ? package::FilePartRecordSize(entry.recordName.size())
                          : RecordStreamBuilder::FileRecordSize(entry.recordName.size())) +
            entry.size;
@@ -120,7 +133,8 @@ constexpr double kIncompressibleRatio = 0.97;
 // The work of a file from its samples' deflate ratio.
 double WorkFromRatio(const SourceEntry& file, double ratio)
 {
-    return double(file.size) * (kOutputByteWeight + std::pow(ratio, kDeflateToLzmaExponent)) + kFileWeight;
+    return double(file.size) * (kOutputByteWeight + std::pow(ratio, kDeflateToLzmaExponent)) + kFileWeight +
+           CopiesWork(file);
 }
 
 } // namespace
@@ -225,6 +239,7 @@ std::vector<ChunkPlan> Plan(std::vector<SourceEntry>& entries, std::vector<doubl
             for (const std::string& folder : AncestorFolders(entries[current.firstEntry].recordName))
                 current.streamSize += RecordStreamBuilder::DirectoryRecordSize(folder.size());
         }
+        current.streamSize += ChunkFolders::ExtraBytes(entries, current.firstEntry, last);
         remaining -= current.work;
         plans.push_back(current);
         current = ChunkPlan {};
@@ -236,7 +251,8 @@ std::vector<ChunkPlan> Plan(std::vector<SourceEntry>& entries, std::vector<doubl
     auto moreChunks = [&] { return plans.size() + 1 < chunkCount; };
     for (size_t i = begin; i < end; ++i) {
         const double w = work[i];
-        if (cuttable && moreChunks() && w > 0 && current.work + w > target() && !entries[i].isDirectory) {
+        if (cuttable && moreChunks() && w > 0 && current.work + w > target() && !entries[i].isDirectory &&
+            entries[i].copyNames.empty()) {
             // Cut the file where the chunk reaches its share, when both pieces are worth a record.
             const double share = (target() - current.work) / w;
             const uint64_t head = static_cast<uint64_t>(share * double(entries[i].size));
@@ -328,11 +344,12 @@ std::vector<ChunkPlan> PlanChunksByKind(std::vector<SourceEntry>& entries, std::
             groups[0].Append(entries[i], work[i]);
             installing[0] += installWork[i];
         } else if (kinds[i] == package::ChunkKind::Stored) { // a copy, in packing and in installing
-            const double copy = kCopyByteWeight * double(entries[i].size) + kFileWeight;
+            const double copy = kCopyByteWeight * double(entries[i].size) + kFileWeight + CopiesWork(entries[i]);
             groups[1].AppendWithFolders(entries[i], copy);
             installing[1] += copy;
         } else { // deflating costs the writer little beside LZMA: inflating is what counts
-            const double inflating = kInflateByteWeight * double(entries[i].size) + kFileWeight;
+            const double inflating =
+                kInflateByteWeight * double(entries[i].size) + kFileWeight + CopiesWork(entries[i]);
             groups[2].AppendWithFolders(entries[i], inflating);
             installing[2] += inflating;
         }

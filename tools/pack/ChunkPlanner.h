@@ -90,6 +90,9 @@ std::vector<ChunkPlan> PlanChunksByKind(std::vector<SourceEntry>& entries, std::
                                         const std::vector<double>& installWork,
                                         const std::vector<package::ChunkKind>& kinds, size_t chunkCount, bool cut);
 
+// Work of writing a file's copies (a copies record): each is made and written, nothing decoded.
+double CopiesWork(const SourceEntry& file);
+
 // The record-stream bytes of an entry, its data included.
 uint64_t RecordBytes(const SourceEntry& entry);
 

@@ -69,6 +69,11 @@ public:
         std::fprintf(m_out, "    part %s  %u at %u of %u\n", Shown(std::string(name)).c_str(), size, offset, whole);
         return true;
     }
+    bool FileCopy(std::string_view name) override
+    {
+        std::fprintf(m_out, "    copy %s  (the file above)\n", Shown(std::string(name)).c_str());
+        return true;
+    }
     bool FileData(const uint8_t*, size_t) override { return true; }
     bool EndFile(uint64_t) override { return true; }
 

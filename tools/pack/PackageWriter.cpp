@@ -11,6 +11,7 @@
 #include "package/RecordFormat.h"
 #include "tools/pack/AnsiPathAlias.h"
 #include "tools/pack/BackgroundPicture.h"
+#include "tools/pack/ChunkFolders.h"
 #include "tools/pack/ChunkPlanner.h"
 #include "tools/pack/ChunkPool.h"
 #include "tools/pack/IconFile.h"
@@ -19,6 +20,7 @@
 #include "tools/pack/RecordStreamBuilder.h"
 #include "tools/pack/SignCommand.h"
 #include "tools/pack/SourceTree.h"
+#include "tools/pack/TwinFiles.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -73,13 +75,34 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     return true;
 }
 
+// True when a copy holds exactly the `size` bytes at `data`: the twins were found by their sums,
+// and any file may change before it is packed.
+bool SameBytes(const std::string& nativePath, const uint8_t* data, size_t size)
+{
+    files::ScopedFile file = files::OpenNative(nativePath, "rb");
+    if (!file)
+        return false;
+    std::vector<uint8_t> block(std::min<size_t>(size, 1 << 20) + 1);
+    size_t done = 0;
+    while (true) {
+        const size_t got = std::fread(block.data(), 1, block.size(), file.get());
+        if (got == 0)
+            return done == size;
+        if (got > size - done || std::memcmp(block.data(), data + done, got) != 0)
+            return false;
+        done += got;
+    }
+}
+
 // Reads a file's data (or a part's) straight into the stream; the file's size must not have
-// changed since the scan.
+// changed since the scan, nor its copies' bytes.
 bool AppendFileData(const SourceEntry& entry, RecordStreamBuilder& stream, std::string& error)
 {
     if (entry.isPart)
         stream.BeginFilePart(entry.recordName, static_cast<uint32_t>(entry.wholeSize),
                              static_cast<uint32_t>(entry.partOffset), static_cast<uint32_t>(entry.size));
+    else if (!entry.copyNames.empty())
+        stream.BeginFileCopies(entry.recordName, static_cast<uint32_t>(entry.size), entry.copyNames);
     else
         stream.BeginFile(entry.recordName, static_cast<uint32_t>(entry.size));
     if (entry.size == 0)
@@ -107,6 +130,12 @@ bool AppendFileData(const SourceEntry& entry, RecordStreamBuilder& stream, std::
         error = "the file " + entry.nativePath + " changed while it was being packed";
         return false;
     }
+    for (const std::string& copy : entry.copyPaths) {
+        if (!SameBytes(copy, data, static_cast<size_t>(entry.size))) {
+            error = "the file " + copy + " changed while it was being packed";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -121,14 +150,22 @@ bool BuildStream(const std::vector<SourceEntry>& entries, const ChunkPlan& plan,
         for (const std::string& folder : AncestorFolders(entries[plan.firstEntry].recordName))
             stream.AddDirectory(folder);
     }
+    ChunkFolders folders(plan.firstEntry < plan.endEntry ? entries[plan.firstEntry].recordName : std::string());
     for (size_t i = plan.firstEntry; i < plan.endEntry; ++i) {
         const SourceEntry& entry = entries[i];
+        for (const std::string& folder : folders.Before(entry))
+            stream.AddDirectory(folder);
         if (entry.isDirectory)
             stream.AddDirectory(entry.recordName);
         else if (!AppendFileData(entry, stream, error))
             return false;
     }
     stream.End();
+    if (stream.Bytes().size() != plan.streamSize) {
+        error = "internal error: a chunk's records came to " + std::to_string(stream.Bytes().size()) +
+                " bytes where " + std::to_string(plan.streamSize) + " were planned";
+        return false;
+    }
     out = std::move(stream.Bytes());
     return true;
 }
@@ -366,6 +403,9 @@ bool StubCarries(const std::vector<uint8_t>& stub, const char* marker)
 // True when the stub's record walker understands file parts (it carries the marker).
 bool StubReadsFileParts(const std::vector<uint8_t>& stub) { return StubCarries(stub, package::kStubRecordFeatures); }
 
+// True when the stub's record walker reads the copies record.
+bool StubReadsFileCopies(const std::vector<uint8_t>& stub) { return StubCarries(stub, package::kStubRecordCopies); }
+
 // True when the stub reads the large form of a package (see package::kFlagLargePackage).
 bool StubReadsLargePackages(const std::vector<uint8_t>& stub) { return StubCarries(stub, package::kStubLargePackages); }
 
@@ -594,6 +634,17 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
     const bool deflateChunks = chunkKinds && StubDecodesDeflateChunks(parts.stub);
     std::vector<package::ChunkKind> kinds;
     const ChunkPool::Limits limits = PoolLimits(options);
+    // Files with the same bytes are packed once, for a stub that writes a file's copies from its
+    // data: their bytes are neither compressed nor decoded again.
+    if (StubReadsFileCopies(parts.stub)) {
+        std::vector<size_t> twins;
+        std::string unreadable;
+        if (!FindTwinFiles(entries, limits.threads, twins, unreadable)) {
+            error = "cannot read " + unreadable;
+            return false;
+        }
+        FoldTwinFiles(entries, twins);
+    }
     // The estimates only balance chunks against each other: one chunk needs none.
     std::vector<double> work(entries.size(), 0.0);
     std::vector<double> installWork;

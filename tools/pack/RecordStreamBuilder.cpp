@@ -41,6 +41,18 @@ void RecordStreamBuilder::BeginFilePart(std::string_view name, uint32_t wholeSiz
     bytes::WriteBE32(m_bytes.data() + at + 8, size);
 }
 
+void RecordStreamBuilder::BeginFileCopies(std::string_view name, uint32_t size, const std::vector<std::string>& copies)
+{
+    m_bytes.push_back(static_cast<uint8_t>(RecordType::FileCopies));
+    AppendName(name);
+    size_t at = m_bytes.size();
+    m_bytes.resize(at + 6);
+    bytes::WriteBE32(m_bytes.data() + at, size);
+    bytes::WriteBE16(m_bytes.data() + at + 4, static_cast<uint16_t>(copies.size()));
+    for (const std::string& copy : copies)
+        AppendName(copy);
+}
+
 uint8_t* RecordStreamBuilder::AppendData(size_t size)
 {
     const size_t at = m_bytes.size();

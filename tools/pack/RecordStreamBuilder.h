@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,8 @@ public:
     void BeginFile(std::string_view name, uint32_t size);
     // The same for bytes `offset` to `offset + size` of a file of `wholeSize` bytes.
     void BeginFilePart(std::string_view name, uint32_t wholeSize, uint32_t offset, uint32_t size);
+    // The same for a file also written under every name of `copies` (at least one).
+    void BeginFileCopies(std::string_view name, uint32_t size, const std::vector<std::string>& copies);
     uint8_t* AppendData(size_t size);
     void End();
 

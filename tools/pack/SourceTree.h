@@ -17,6 +17,10 @@ struct SourceEntry {
     bool isPart = false;
     uint64_t partOffset = 0;
     uint64_t wholeSize = 0;
+    // Other files of the product with the same bytes, written from this one's data by a copies
+    // record (see FoldTwinFiles): their record names and the paths they were found at.
+    std::vector<std::string> copyNames = {};
+    std::vector<std::string> copyPaths = {};
 };
 
 // Replaces every file larger than `partBytes` by parts of at most about that size, so that one
