@@ -644,6 +644,8 @@ bool WriteInstaller(const WriterOptions& options, WriterReport& report, std::str
             return false;
         }
         FoldTwinFiles(entries, twins);
+        for (const SourceEntry& entry : entries)
+            report.copies += entry.copyNames.size();
     }
     // The estimates only balance chunks against each other: one chunk needs none.
     std::vector<double> work(entries.size(), 0.0);

@@ -47,6 +47,7 @@ constexpr size_t kChosenFolderReserve = 259;
 // What was written, for the summary line and the benchmark.
 struct WriterReport {
     uint64_t files = 0;
+    uint64_t copies = 0; // files packed once with another of the same bytes (in `files` too)
     uint64_t folders = 0;
     uint64_t totalUnpacked = 0;
     uint64_t outputSize = 0;

@@ -129,9 +129,11 @@ int Pack(pack::CommandLine command)
         }
     }
     if (!command.quiet) {
-        std::printf("%s: %llu files, %llu folders, %llu bytes in %zu chunks on %u threads; package %llu bytes "
+        const std::string copies =
+            report.copies ? " (" + std::to_string(report.copies) + " with the bytes of another, packed once)" : std::string();
+        std::printf("%s: %llu files%s, %llu folders, %llu bytes in %zu chunks on %u threads; package %llu bytes "
                     "(%.1f%%), installer %llu bytes\n",
-                    command.writer.outputPath.c_str(), (unsigned long long)report.files,
+                    command.writer.outputPath.c_str(), (unsigned long long)report.files, copies.c_str(),
                     (unsigned long long)report.folders, (unsigned long long)report.totalUnpacked, report.chunks.size(),
                     report.threads, (unsigned long long)report.packageSize,
                     report.totalUnpacked ? 100.0 * double(report.packageSize) / double(report.totalUnpacked) : 0.0,

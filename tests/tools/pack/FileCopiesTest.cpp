@@ -75,9 +75,8 @@ protected:
     {
         m_options.stubPath = m_folder.NativeChild(stub);
         m_options.outputPath = m_folder.NativeChild(output);
-        pack::WriterReport report;
         std::string error;
-        ASSERT_TRUE(pack::WriteInstaller(m_options, report, error)) << error;
+        ASSERT_TRUE(pack::WriteInstaller(m_options, m_report, error)) << error;
     }
 
     std::string Listing(const char* installer)
@@ -95,6 +94,7 @@ protected:
     testutil::ScratchFolder m_folder;
     std::string m_source;
     pack::WriterOptions m_options;
+    pack::WriterReport m_report;
 };
 
 size_t Count(const std::string& text, const std::string& part)
@@ -110,7 +110,10 @@ size_t Count(const std::string& text, const std::string& part)
 TEST_F(FileCopiesTest, only_a_stub_that_reads_them_gets_copies_and_both_forms_extract_the_same_tree)
 {
     ASSERT_NO_FATAL_FAILURE(Write("stub.exe", "setup.exe"));
+    EXPECT_EQ(m_report.copies, 4u);
+    EXPECT_EQ(m_report.files, 11u); // the copies too
     ASSERT_NO_FATAL_FAILURE(Write("no-copies-stub.exe", "older.exe"));
+    EXPECT_EQ(m_report.copies, 0u);
 
     const std::string listing = Listing("setup.exe");
     EXPECT_EQ(Count(listing, "    copy "), 4u) << listing;
