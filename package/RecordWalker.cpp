@@ -68,7 +68,8 @@ bool RecordWalker::FieldComplete()
         BeginField(Field::NameLength, kNameLengthFieldSize);
         return true;
     case Field::NameLength:
-        BeginField(Field::Name, bytes::ReadBE16(bytes));
+    case Field::CopyNameLength:
+        BeginField(m_field == Field::NameLength ? Field::Name : Field::CopyName, bytes::ReadBE16(bytes));
         if (m_fieldSize == 0)
             return FieldComplete();
         return true;
@@ -108,11 +109,6 @@ bool RecordWalker::FieldComplete()
         if (m_copiesLeft == 0)
             return Stop(WalkState::Damaged);
         BeginField(Field::CopyNameLength, kNameLengthFieldSize);
-        return true;
-    case Field::CopyNameLength:
-        BeginField(Field::CopyName, bytes::ReadBE16(bytes));
-        if (m_fieldSize == 0)
-            return FieldComplete();
         return true;
     case Field::CopyName:
         if (!m_handler.FileCopy(m_fieldBytes))

@@ -3,8 +3,10 @@
 // sums look at them: the MS-DOS header pointing at the PE signature, the file header and an
 // optional header with sixteen data-directory entries. The rest is filler that stands for code.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace testutil {
@@ -44,6 +46,12 @@ inline std::vector<uint8_t> ProgramStub(size_t size = 2048)
     le32(L::kCertificateEntry, 0);
     le32(L::kCertificateEntry + 4, 0);
     return stub;
+}
+
+// Puts a marker the writer looks for into the stub's filler at `at` (its terminating zero left out).
+inline void CarryMarker(std::vector<uint8_t>& stub, const char* marker, size_t at)
+{
+    std::copy(marker, marker + std::strlen(marker), stub.begin() + std::ptrdiff_t(at));
 }
 
 } // namespace testutil

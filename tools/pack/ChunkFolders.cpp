@@ -5,11 +5,12 @@
 
 namespace pack {
 
-ChunkFolders::ChunkFolders(const std::string& firstEntryName)
+ChunkFolders::ChunkFolders(const std::vector<SourceEntry>& entries, size_t first, size_t end)
 {
+    if (first < end)
+        m_opening = AncestorFolders(entries[first].recordName);
     m_made.insert("");
-    for (std::string& folder : AncestorFolders(firstEntryName))
-        m_made.insert(std::move(folder));
+    m_made.insert(m_opening.begin(), m_opening.end());
 }
 
 std::vector<std::string> ChunkFolders::Before(const SourceEntry& entry)
@@ -30,12 +31,12 @@ std::vector<std::string> ChunkFolders::Before(const SourceEntry& entry)
     return needed;
 }
 
-uint64_t ChunkFolders::ExtraBytes(const std::vector<SourceEntry>& entries, size_t first, size_t end)
+uint64_t ChunkFolders::AddedBytes(const std::vector<SourceEntry>& entries, size_t first, size_t end)
 {
-    if (first >= end)
-        return 0;
-    ChunkFolders folders(entries[first].recordName);
+    ChunkFolders folders(entries, first, end);
     uint64_t bytes = 0;
+    for (const std::string& folder : folders.Opening())
+        bytes += RecordStreamBuilder::DirectoryRecordSize(folder.size());
     for (size_t i = first; i < end; ++i) {
         for (const std::string& folder : folders.Before(entries[i]))
             bytes += RecordStreamBuilder::DirectoryRecordSize(folder.size());

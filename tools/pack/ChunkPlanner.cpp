@@ -235,11 +235,7 @@ std::vector<ChunkPlan> Plan(std::vector<SourceEntry>& entries, std::vector<doubl
     auto close = [&](size_t last) {
         current.endEntry = last;
         current.streamSize += kRootRecordBytes + kEndRecordBytes;
-        if (current.firstEntry < entries.size()) {
-            for (const std::string& folder : AncestorFolders(entries[current.firstEntry].recordName))
-                current.streamSize += RecordStreamBuilder::DirectoryRecordSize(folder.size());
-        }
-        current.streamSize += ChunkFolders::ExtraBytes(entries, current.firstEntry, last);
+        current.streamSize += ChunkFolders::AddedBytes(entries, current.firstEntry, last);
         remaining -= current.work;
         plans.push_back(current);
         current = ChunkPlan {};

@@ -145,12 +145,9 @@ bool BuildStream(const std::vector<SourceEntry>& entries, const ChunkPlan& plan,
     RecordStreamBuilder stream;
     stream.Bytes().reserve(static_cast<size_t>(plan.streamSize));
     stream.AddDirectory("");
-    // The folders above the first entry, so that the chunk needs no other chunk before it.
-    if (plan.firstEntry < plan.endEntry) {
-        for (const std::string& folder : AncestorFolders(entries[plan.firstEntry].recordName))
-            stream.AddDirectory(folder);
-    }
-    ChunkFolders folders(plan.firstEntry < plan.endEntry ? entries[plan.firstEntry].recordName : std::string());
+    ChunkFolders folders(entries, plan.firstEntry, plan.endEntry);
+    for (const std::string& folder : folders.Opening())
+        stream.AddDirectory(folder);
     for (size_t i = plan.firstEntry; i < plan.endEntry; ++i) {
         const SourceEntry& entry = entries[i];
         for (const std::string& folder : folders.Before(entry))

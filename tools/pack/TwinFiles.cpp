@@ -19,19 +19,22 @@ bool FindTwinFiles(const std::vector<SourceEntry>& entries, unsigned threads, st
         if (!entries[i].isDirectory && !entries[i].isPart && entries[i].size > 0)
             bySize[entries[i].size].push_back(i);
     }
+    // In tree order, so that the first of a digest is its earliest copy.
     std::vector<size_t> candidates;
     for (const auto& [size, indexes] : bySize) {
         if (indexes.size() > 1)
             candidates.insert(candidates.end(), indexes.begin(), indexes.end());
     }
+    std::sort(candidates.begin(), candidates.end());
     std::vector<std::string> digests(candidates.size());
     std::atomic<size_t> next { 0 };
-    std::atomic<bool> failed { false };
+    std::atomic<size_t> failed { candidates.size() }; // the first candidate found unreadable
     auto hash = [&] {
-        for (size_t c = next++; c < candidates.size() && !failed.load(); c = next++) {
+        for (size_t c = next++; c < candidates.size() && failed.load() == candidates.size(); c = next++) {
             digests[c] = Sha256OfFile(entries[candidates[c]].nativePath);
+            size_t none = candidates.size();
             if (digests[c].empty())
-                failed = true;
+                failed.compare_exchange_strong(none, c);
         }
     };
     std::vector<std::thread> workers;
@@ -40,19 +43,12 @@ bool FindTwinFiles(const std::vector<SourceEntry>& entries, unsigned threads, st
     hash();
     for (std::thread& worker : workers)
         worker.join();
-    for (size_t c = 0; c < candidates.size(); ++c) {
-        if (digests[c].empty()) {
-            unreadable = entries[candidates[c]].nativePath;
-            return false;
-        }
+    if (failed.load() != candidates.size()) {
+        unreadable = entries[candidates[failed.load()]].nativePath;
+        return false;
     }
-    // Taken in tree order, so that the first of a digest is its earliest copy.
     std::map<std::pair<uint64_t, std::string>, size_t> first;
-    std::vector<size_t> order(candidates.size());
-    for (size_t c = 0; c < order.size(); ++c)
-        order[c] = c;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return candidates[a] < candidates[b]; });
-    for (size_t c : order) {
+    for (size_t c = 0; c < candidates.size(); ++c) {
         const size_t i = candidates[c];
         const auto [place, added] = first.emplace(std::make_pair(entries[i].size, digests[c]), i);
         if (!added)
@@ -60,10 +56,6 @@ bool FindTwinFiles(const std::vector<SourceEntry>& entries, unsigned threads, st
     }
     return true;
 }
-
-} // namespace pack
-
-namespace pack {
 
 void FoldTwinFiles(std::vector<SourceEntry>& entries, const std::vector<size_t>& twinOf)
 {

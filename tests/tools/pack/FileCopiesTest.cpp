@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 using testutil::MakeFolders;
 using testutil::WriteFile;
 
@@ -51,14 +49,11 @@ protected:
 
         // Stubs that read every other extension, with and without the copies record.
         std::vector<uint8_t> stub = testutil::ProgramStub();
-        size_t at = 1200;
-        for (const char* marker : { package::kStubChunkKinds, package::kStubDeflateChunks, package::kStubRecordFeatures }) {
-            std::copy(marker, marker + std::strlen(marker), stub.begin() + long(at));
-            at += 40;
-        }
+        testutil::CarryMarker(stub, package::kStubChunkKinds, 1200);
+        testutil::CarryMarker(stub, package::kStubDeflateChunks, 1240);
+        testutil::CarryMarker(stub, package::kStubRecordFeatures, 1280);
         ASSERT_TRUE(testutil::WriteBytes(m_folder.NativeChild("no-copies-stub.exe"), stub));
-        std::copy(package::kStubRecordCopies, package::kStubRecordCopies + std::strlen(package::kStubRecordCopies),
-                  stub.begin() + long(at));
+        testutil::CarryMarker(stub, package::kStubRecordCopies, 1320);
         ASSERT_TRUE(testutil::WriteBytes(m_folder.NativeChild("stub.exe"), stub));
 
         m_options.productFolder = m_source;

@@ -66,11 +66,9 @@ protected:
 
         std::vector<uint8_t> stub = testutil::ProgramStub();
         ASSERT_TRUE(testutil::WriteBytes(m_folder.NativeChild("plain-stub.exe"), stub));
-        const char* marker = package::kStubChunkKinds;
-        std::copy(marker, marker + std::strlen(marker), stub.begin() + 1200);
+        testutil::CarryMarker(stub, package::kStubChunkKinds, 1200);
         ASSERT_TRUE(testutil::WriteBytes(m_folder.NativeChild("stub.exe"), stub));
-        const char* deflate = package::kStubDeflateChunks;
-        std::copy(deflate, deflate + std::strlen(deflate), stub.begin() + 1240);
+        testutil::CarryMarker(stub, package::kStubDeflateChunks, 1240);
         ASSERT_TRUE(testutil::WriteBytes(m_folder.NativeChild("deflate-stub.exe"), stub));
 
         m_options.productFolder = m_source;
