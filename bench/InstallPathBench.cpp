@@ -3,7 +3,8 @@
 //   install_path_bench SETUP.exe TARGET_FOLDER [parallel [THREADS] | sequential]
 //
 // parallel (the default): package::ExtractChunks, chunks decoded on worker threads and streamed
-// into the files. sequential: every chunk loaded, then decoded and unpacked one after another (the
+// into the files; with POS_BENCH_TIMELINE set, also each worker's span (its first and last folder
+// or file written, from the start) and what it wrote, which shows the path the wall time follows. sequential: every chunk loaded, then decoded and unpacked one after another (the
 // path as it was), with each chunk's decoding time, which shows how even the chunking is. Prints
 // the wall time, MB/s of unpacked output and the process's peak memory.
 #include "common/FileSystem.h"
@@ -18,7 +19,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -47,6 +51,49 @@ double PeakMegabytes()
     return double(usage.ru_maxrss) * 1024 / 1e6;
 #endif
 }
+
+// Each worker thread's first and last write, and how many folders, files and bytes it wrote.
+class WorkerTimeline final : public package::WriteListener {
+public:
+    explicit WorkerTimeline(std::chrono::steady_clock::time_point start) : m_start(start) {}
+
+    void FolderMade(std::string_view) override { Note(0, true); }
+    void FileWritten(std::string_view, uint64_t, uint64_t, uint64_t size, uint32_t) override { Note(size, false); }
+
+    void Print() const
+    {
+        std::vector<Span> spans;
+        for (const auto& entry : m_spans)
+            spans.push_back(entry.second);
+        std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.last < b.last; });
+        for (const Span& span : spans)
+            std::fprintf(stderr, "worker %.3f to %.3f s: %u folders, %u files, %.1f MB\n", span.first, span.last,
+                         span.folders, span.files, double(span.bytes) / 1e6);
+    }
+
+private:
+    struct Span {
+        double first = -1, last = 0;
+        unsigned folders = 0, files = 0;
+        uint64_t bytes = 0;
+    };
+
+    void Note(uint64_t bytes, bool folder)
+    {
+        const double at = Seconds(m_start);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Span& span = m_spans[std::this_thread::get_id()];
+        if (span.first < 0)
+            span.first = at;
+        span.last = at;
+        (folder ? span.folders : span.files) += 1;
+        span.bytes += bytes;
+    }
+
+    std::chrono::steady_clock::time_point m_start;
+    std::mutex m_mutex;
+    std::map<std::thread::id, Span> m_spans;
+};
 
 } // namespace
 
@@ -79,6 +126,10 @@ int main(int argc, char** argv)
         }
         package::ExtractOptions options;
         options.threads = argc > 4 ? unsigned(std::atoi(argv[4])) : 0;
+        WorkerTimeline timeline(begin);
+        const bool showTimeline = std::getenv("POS_BENCH_TIMELINE") != nullptr;
+        if (showTimeline)
+            options.listener = &timeline;
         package::NoProgress progress;
         const package::ExtractOutcome outcome = package::ExtractChunks(*package, target.c_str(), true, progress, options);
         const double seconds = Seconds(begin);
@@ -91,6 +142,8 @@ int main(int argc, char** argv)
                      package->ChunksAreIndependent() ? "independent" : "ordered");
         std::fprintf(stderr, "extract %6.2f s  %6.1f MB/s\n", seconds, megabytes / seconds);
         std::fprintf(stderr, "peak memory %.0f MB\n", PeakMegabytes());
+        if (showTimeline)
+            timeline.Print();
         return 0;
     }
 
