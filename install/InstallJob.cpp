@@ -1,5 +1,6 @@
 #include "InstallJob.h"
 
+#include "common/FileSystem.h"
 #include "common/FolderTree.h"
 #include "common/OutputFile.h"
 #include "common/TextEncoding.h"
@@ -14,6 +15,7 @@
 #include "package/InstallerCheck.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -39,10 +41,12 @@ InstallOutcome EndWithMessage(PackageInfo& info, InstallPlatform& platform, cons
 // Decodes and unpacks every chunk, several at a time (see package::ExtractChunks), with progress
 // to the window's bar.
 package::ExtractOutcome ExtractChunks(const package::PackageFile& package, const char* productFolder, bool mainPoint,
-                                      package::WriteListener& listener, ProgressBarSink& progress)
+                                      package::WriteListener& listener, ProgressBarSink& progress,
+                                      const std::atomic<bool>& stop)
 {
     package::ExtractOptions options;
     options.listener = &listener;
+    options.stop = &stop;
     return package::ExtractChunks(package, productFolder, mainPoint, progress, options);
 }
 
@@ -83,6 +87,30 @@ bool VolumeRoot(const std::string& folder, std::string& root)
         return false;
     root = folder.substr(0, end);
     return true;
+}
+
+std::vector<std::string> MissingFolders(const std::string& folder)
+{
+    std::vector<size_t> ends; // where each folder's name ends: at a separator, or the text's end
+    bool afterRoot = false;   // the volume ("C:") is never made
+    bool inName = false;      // the last character was part of a name, not a separator
+    for (size_t i = 0; i < folder.size(); i += text::CharLength(folder, i)) {
+        const bool separator = folder[i] == '\\' || folder[i] == '/';
+        if (separator && inName && afterRoot)
+            ends.push_back(i);
+        afterRoot = afterRoot || separator;
+        inName = !separator;
+    }
+    if (inName && afterRoot)
+        ends.push_back(folder.size());
+    std::vector<std::string> missing;
+    for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
+        const std::string path = folder.substr(0, *end);
+        if (files::IsDirectory(path.c_str()))
+            break;
+        missing.push_back(path);
+    }
+    return missing;
 }
 
 int32_t FreeMegabytes(uint64_t freeBytes)
@@ -227,13 +255,28 @@ InstallOutcome RunInstallJob(PackageInfo& info, InstallPlatform& platform)
         return refuse(message, InstallOutcome::Busy);
     }
 
-    // The integrity check reads the whole installer (0.1 s for 85 MB under Wine) while the
-    // running programs are looked for (0.2 s under Wine, which lists every process's modules).
-    InstallerCheckInBackground check(platform.PackagePath());
     std::string runningMessage;
     const InstallOutcome running = CheckRunningPrograms(info, platform, runningMessage);
     if (running != InstallOutcome::Installed)
         return refuse(runningMessage.c_str(), running);
+
+    // The integrity check reads the whole installer (0.1 s for 80 MB under Wine) beside the rest
+    // of the job, the unpacking into the staging folder included, which an unsound verdict stops.
+    // It starts after the look for running programs, which it would slow down threefold under
+    // Wine. Its verdict is taken before anything is told or kept that came after it: a later
+    // refusal, a failed unpacking, the swap. A damaged installer is told as such whatever else
+    // went wrong with it, and leaves nothing behind.
+    std::atomic<bool> unsound { false };
+    InstallerCheckInBackground check(platform.PackagePath(), &unsound);
+    int sums = -1; // the verdict, once taken: 1 sound, 0 not
+    const auto sound = [&] {
+        if (sums < 0)
+            sums = PayloadMatchesSums(platform, check) ? 1 : 0;
+        return sums == 1;
+    };
+    const auto refuseChecked = [&](const char* text, InstallOutcome outcome) {
+        return sound() ? refuse(text, outcome) : refuse(messages::kMsgDamaged, InstallOutcome::Damaged);
+    };
 
     // A package whose texts could not be read has no product name: its files would land straight
     // in the chosen folder, so it counts as damaged like one whose chunks cannot be found. An
@@ -270,15 +313,14 @@ InstallOutcome RunInstallJob(PackageInfo& info, InstallPlatform& platform)
     // A plain package's total must fit the signed 32-bit progress run; a large one's is
     // scaled to fit (see ProgressBarSink).
     const uint64_t maxTotal = package && package->Locator().Large() ? ::package::kMaxLargeUnpacked : ::package::kMaxPlainUnpacked;
-    if (!package || info.productName.empty() || totalUnpacked < 0 || uint64_t(totalUnpacked) > maxTotal ||
-        !PayloadMatchesSums(platform, check))
+    if (!package || info.productName.empty() || totalUnpacked < 0 || uint64_t(totalUnpacked) > maxTotal)
         return refuse(messages::kMsgDamaged, InstallOutcome::Damaged);
 
     // Something that is not a folder where the product folder belongs cannot be swapped for one.
     const files::PathKind productKind = files::PathKindOf(folders.product.c_str());
     if (productKind != files::PathKind::Missing && productKind != files::PathKind::Directory) {
         platform.Note(folders.product + " is not a folder");
-        return refuse(messages::kMsgInstallFailed, InstallOutcome::Failed);
+        return refuseChecked(messages::kMsgInstallFailed, InstallOutcome::Failed);
     }
     // An upgrade that could not replace a file would fail after the unpacking: the file is looked
     // for first, while nothing has changed.
@@ -289,7 +331,7 @@ InstallOutcome RunInstallJob(PackageInfo& info, InstallPlatform& platform)
             platform.Note("held open by another program: " + path);
             char message[2048];
             std::snprintf(message, sizeof message, messages::kMsgFileInUse, path.c_str());
-            return refuse(message, InstallOutcome::FileInUse);
+            return refuseChecked(message, InstallOutcome::FileInUse);
         }
     }
 
@@ -300,8 +342,17 @@ InstallOutcome RunInstallJob(PackageInfo& info, InstallPlatform& platform)
     RecordCollector collector;
     const std::string staging = WithBackslash(folders.staging);
     RecordListener listener(collector);
-    const package::ExtractOutcome extracted = ExtractChunks(*package, staging.c_str(), mainPoint, listener, progress);
+    const std::vector<std::string> madeOnTheWay = MissingFolders(info.installFolder);
+    const package::ExtractOutcome extracted =
+        ExtractChunks(*package, staging.c_str(), mainPoint, listener, progress, unsound);
     package.reset();
+    if (!sound()) {
+        files::RemoveTree(folders.staging.c_str());
+        for (const std::string& folder : madeOnTheWay)
+            files::RemoveEmptyFolder(folder.c_str());
+        platform.Note("removed the unfinished " + folders.staging + ": the installer is damaged");
+        return refuse(messages::kMsgDamaged, InstallOutcome::Damaged);
+    }
     InstallRecord record = RecordOf(info, platform, postInstallFlags);
     const bool staged = extracted.code == kExtractOk && collector.Fill(record) &&
                         AddUninstaller(platform, folders.staging, record) &&

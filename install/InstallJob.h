@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // How a job ended; the user sees only the message (or the installed product), a silent install
 // its exit code. Failed is a chunk that could not be unpacked (written), Undecodable one that
@@ -42,6 +43,11 @@ InstallOutcome RunInstallJob(PackageInfo& info, InstallPlatform& platform);
 // The root whose free space is asked for: the folder text up to and including its first "\" or
 // "/", or all of it without one. False when that does not fit the 1024-byte root buffer.
 bool VolumeRoot(const std::string& folder, std::string& root);
+
+// The folders along `folder` (a chosen folder, a trailing backslash allowed), itself included, that
+// do not exist yet, the deepest first: what an installation makes on its way to the product
+// folder, and what a refused one removes again when they are still empty. GBK-aware.
+std::vector<std::string> MissingFolders(const std::string& folder);
 
 // Free bytes as whole megabytes, held in a signed 32-bit count (larger volumes are shown as the
 // largest count rather than wrapping round to a small one).

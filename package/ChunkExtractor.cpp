@@ -85,6 +85,11 @@ public:
         forward();
 
         ExtractOutcome outcome;
+        // A stop that came after the last chunk had finished stopped nothing.
+        if (Stopped() && std::any_of(m_results.begin(), m_results.end(), [](ChunkResult r) { return r != ChunkResult::Ok; })) {
+            outcome.code = kExtractStopped;
+            return outcome;
+        }
         for (size_t i = 0; i < m_results.size(); ++i) {
             const ChunkResult result = m_results[i];
             if (result == ChunkResult::UnpackFailed || result == ChunkResult::DecodeFailed) {
@@ -130,7 +135,8 @@ private:
         bool m_walkerStopped = false;
     };
 
-    bool Cancelled(int32_t index) const { return index > m_firstFailed.load(std::memory_order_relaxed); }
+    bool Stopped() const { return m_options.stop && m_options.stop->load(std::memory_order_relaxed); }
+    bool Cancelled(int32_t index) const { return Stopped() || index > m_firstFailed.load(std::memory_order_relaxed); }
 
     void Work()
     {

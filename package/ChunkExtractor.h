@@ -5,15 +5,18 @@
 #include "package/ProgressSink.h"
 #include "package/WriteListener.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
 namespace package {
 
-// The extraction's result codes: 0 success, 1 a chunk failed to unpack, 2 a chunk failed to decode.
+// The extraction's result codes: 0 success, 1 a chunk failed to unpack, 2 a chunk failed to decode,
+// 3 stopped by the caller before every chunk was unpacked.
 constexpr int kExtractOk = 0;
 constexpr int kExtractUnpackFailed = 1;
 constexpr int kExtractDecodeFailed = 2;
+constexpr int kExtractStopped = 3;
 
 // Decoding memory the chunks in flight may take together: their read buffers, probability tables
 // and windows or, for chunks decoded ahead of their turn, their whole output. A chunk larger than
@@ -26,6 +29,9 @@ struct ExtractOptions {
     unsigned threads = 0; // decoding threads; 0: one per processor this process may use
     uint64_t memoryBudget = kDefaultDecodeBudget;
     WriteListener* listener = nullptr; // told of every folder and file written, from any thread
+    // When it becomes true (from any thread), the chunks stop where they are: a file being written
+    // is closed and removed, later chunks do not start. The caller removes what was written.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // Why the platform refused a folder or file: held by another program, disk full, access denied,
@@ -51,7 +57,7 @@ struct ExtractOutcome {
 // the memory budget allows (a chunk too large for it waits for its turn and then streams). Progress goes to `progress` from the calling thread only, in
 // the same units and to the same total as decoding and unpacking one chunk after another. The
 // outcome is that of the first chunk in chunk order that failed: a failure stops the chunks after
-// it, while those before it run to their end.
+// it, while those before it run to their end. A stop (options.stop) outranks every failure.
 ExtractOutcome ExtractChunks(const PackageFile& package, const char* productFolder, bool mainPoint,
                              ProgressSink& progress, const ExtractOptions& options = {});
 

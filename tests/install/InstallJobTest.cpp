@@ -364,6 +364,51 @@ TEST_F(InstallJobTest, flipped_byte_in_any_chunk_is_a_damaged_installer_and_noth
                                 }));
 }
 
+TEST_F(InstallJobTest, damaged_installer_is_told_as_such_before_the_later_refusals_and_its_unpacking)
+{
+    // The sums are checked beside the unpacking: whatever fails after them, a damaged installer
+    // is what the user hears of, and the folders the unpacking made on its way are gone again.
+    WriteGoodPackage();
+    std::vector<uint8_t> bytes = testutil::ReadBytes(m_folder.NativeChild("setup.exe"));
+    const uint32_t firstChunk = bytes::ReadBE32(bytes.data() + bytes::ReadBE32(bytes.data() + 80));
+    bytes[firstChunk + 12] ^= 0xFF;
+    ASSERT_TRUE(testutil::WriteBytes(m_folder.NativeChild("setup.exe"), bytes));
+
+    // A file where the product folder goes (the unpacking is not even started).
+    ASSERT_TRUE(testutil::MakeFolders(m_folder.Native(), "Apps"));
+    ASSERT_TRUE(testutil::WriteFile(m_folder.NativeChild("Apps/Pos"), "in the way"));
+    EXPECT_EQ(Run(), InstallOutcome::Damaged);
+    ExpectRefusal(messages::kMsgDamaged);
+
+    // A chosen folder two levels below any that exists: the chunk does not decode.
+    m_info.installFolder = m_folder.Ansi() + "New\\Deeper\\";
+    m_info.installing = true;
+    m_platform.events.clear();
+    EXPECT_EQ(Run(), InstallOutcome::Damaged);
+    ExpectRefusal(messages::kMsgDamaged);
+    EXPECT_FALSE(files::IsDirectory((m_folder.Ansi() + "New").c_str()));
+}
+
+TEST(MissingFolders, lists_the_folders_still_to_make_on_the_way_deepest_first)
+{
+    testutil::ScratchFolder scratch;
+    ASSERT_TRUE(testutil::MakeFolders(scratch.Native(), "Have"));
+    const std::string base = scratch.Ansi();
+    // "\x95\x5C" is one GBK character whose second byte is a backslash: no folder ends inside it.
+    const struct {
+        std::string folder;
+        std::vector<std::string> missing;
+    } cases[] = {
+        { base + "Have\\", {} },
+        { base + "Have", {} },
+        { base + "Have\\New\\", { base + "Have\\New" } },
+        { base + "A\\B\\C", { base + "A\\B\\C", base + "A\\B", base + "A" } },
+        { base + "A\x95\x5C\\B\\", { base + "A\x95\x5C\\B", base + "A\x95\x5C" } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MissingFolders(c.folder), c.missing) << c.folder;
+}
+
 TEST_F(InstallJobTest, package_without_integrity_sums_still_installs)
 {
     WriteGoodPackage(-1, false);

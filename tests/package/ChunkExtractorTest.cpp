@@ -1,6 +1,7 @@
 #include "package/ChunkExtractor.h"
 
 #include "common/ByteOrder.h"
+#include "common/FileSystem.h"
 #include "install/ProgressBarAdapters.h"
 #include "package/ChunkDecompressor.h"
 #include "package/PackageFile.h"
@@ -268,4 +269,54 @@ TEST_F(ChunkExtractorTest, chunks_cancelled_by_a_failure_leave_the_earlier_chunk
         EXPECT_EQ(outcome.code, package::kExtractUnpackFailed) << options.threads;
         EXPECT_EQ(outcome.failedChunk, 2);
     }
+}
+
+namespace {
+
+// Raises the stop flag once the first file has been written, from whichever worker wrote it.
+class StopAfterFirstFile final : public package::WriteListener {
+public:
+    explicit StopAfterFirstFile(std::atomic<bool>& stop) : m_stop(stop) {}
+    void FolderMade(std::string_view) override {}
+    void FileWritten(std::string_view, uint64_t, uint64_t, uint64_t, uint32_t) override
+    {
+        files.fetch_add(1);
+        m_stop.store(true);
+    }
+    std::atomic<int> files { 0 };
+
+private:
+    std::atomic<bool>& m_stop;
+};
+
+} // namespace
+
+TEST_F(ChunkExtractorTest, a_stop_from_another_thread_ends_every_chunk_and_outranks_their_results)
+{
+    // Six chunks of 2.3 MB each: once the flag is up, the chunks in flight end at their next
+    // decoded block and the others never start, so far fewer than the twelve files are written.
+    WritePackage(IndependentStreams(), true);
+    for (const package::ExtractOptions& schedule : kSchedules) {
+        std::atomic<bool> stop { false };
+        StopAfterFirstFile listener(stop);
+        package::ExtractOptions options = schedule;
+        options.listener = &listener;
+        options.stop = &stop;
+        CountingSink sink;
+        const package::ExtractOutcome outcome = Parallel("stopped" + std::to_string(options.threads) + "-" +
+                                                             std::to_string(options.memoryBudget), sink, options);
+        EXPECT_EQ(outcome.code, package::kExtractStopped) << options.threads;
+        EXPECT_EQ(outcome.failedChunk, -1);
+        EXPECT_LT(listener.files.load(), 12) << options.threads;
+    }
+
+    // Raised before the start, nothing is written; a flag that stays down changes nothing.
+    std::atomic<bool> stop { true };
+    package::ExtractOptions options;
+    options.stop = &stop;
+    CountingSink sink;
+    EXPECT_EQ(Parallel("never", sink, options).code, package::kExtractStopped);
+    EXPECT_FALSE(files::IsDirectory((m_folder.Ansi() + "never").c_str()));
+    stop = false;
+    EXPECT_EQ(Parallel("whole", sink, options).code, package::kExtractOk);
 }
