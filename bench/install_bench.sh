@@ -12,7 +12,9 @@
 #   - installing under Wine: the probe stub, which unpacks its package with the install job's own
 #     extraction, and the whole installer's silent install (/S), against the NSIS installer's
 #     silent install, pinned to two cores, to four and on all of them (taskset): the median of
-#     RUNS runs of each (hyperfine), and the peak memory of one run of the probe and of NSIS;
+#     RUNS runs of each (hyperfine), and the peak memory of one run of the probe and of NSIS; each
+#     started by Wine's loader for its kind (wine64 for ours, wine for NSIS's 32-bit installer),
+#     and the whole installer also by wine;
 #   - the install path itself (install_path_bench.exe under Wine): the parallel extraction
 #     against decoding and unpacking the chunks one after another, as before.
 set -euo pipefail
@@ -81,6 +83,12 @@ trap 'WINEPREFIX="$work/wine-prefix" wineserver -k' EXIT
 out="Z:${work//\//\\}\\out"
 out_nsis="Z:${work//\//\\}\\out-nsis"
 
+# Each program is started by Wine's loader for its own kind, as Windows starts it: ours (64-bit)
+# by wine64, NSIS's (32-bit) by wine. Started by wine, a 64-bit program is handed on by a 32-bit
+# Wine process of its own, which costs about 0.17 s a start here and has no counterpart on
+# Windows; the whole installer is also timed that way ("via wine"), for comparison.
+wine64=$(command -v wine64 2>/dev/null || echo /usr/lib/wine/wine64)
+
 # Each core count pairs the two installers in one hyperfine run, so that both see the same load.
 # hyperfine runs its commands through a shell: /D= is quoted, or its backslashes are lost and NSIS
 # installs into its own default folder, over the files of the run before.
@@ -89,19 +97,20 @@ for cores in 0-1 0-3 "0-$((all - 1))"; do
   echo "== installing under Wine on cores $cores (median of $runs runs)"
   hyperfine --runs "$runs" --export-json "$work/install-$cores.json" \
     --prepare "rm -rf '$work/out' '$work/out-nsis'" \
-    -n ours "taskset -c $cores wine '$work/setup.exe' '$out'" \
-    -n installer "taskset -c $cores wine '$work/full-setup.exe' /S '/D=$out'" \
+    -n ours "taskset -c $cores $wine64 '$work/setup.exe' '$out'" \
+    -n installer "taskset -c $cores $wine64 '$work/full-setup.exe' /S '/D=$out'" \
+    -n installer-via-wine "taskset -c $cores wine '$work/full-setup.exe' /S '/D=$out'" \
     -n nsis "taskset -c $cores wine '$work/nsis-setup.exe' /S '/D=$out_nsis'" > /dev/null
   python3 - "$work/install-$cores.json" "$cores" <<'PY'
 import json, sys
 r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
-o, i, n = r["ours"]["median"], r["installer"]["median"], r["nsis"]["median"]
+o, i, w, n = (r[k]["median"] for k in ("ours", "installer", "installer-via-wine", "nsis"))
 print(f"install      cores {sys.argv[2]}: ours {o:.2f} s, nsis {n:.2f} s, ratio {o / n:.3f} ({n / o:.1f}x faster); "
-      f"the whole installer /S {i:.2f} s, ratio {i / n:.3f}")
+      f"the whole installer /S {i:.2f} s, ratio {i / n:.3f}; via wine {w:.2f} s, ratio {w / n:.3f}")
 PY
 done
 rm -rf "$work/out" "$work/out-nsis"
-/usr/bin/time -v wine "$work/setup.exe" "$out" > /dev/null 2> "$work/install-ours.txt"
+/usr/bin/time -v "$wine64" "$work/setup.exe" "$out" > /dev/null 2> "$work/install-ours.txt"
 diff -rq "$work/tree" "$work/out/Bench" && echo "ours: installed tree matches"
 /usr/bin/time -v wine "$work/nsis-setup.exe" /S /D="$out_nsis" 2> "$work/install-nsis.txt"
 diff -rq "$work/tree" "$work/out-nsis" && echo "nsis: installed tree matches"
@@ -112,6 +121,6 @@ printf 'peak memory  nsis %s KB (launcher of ours: %s KB)\n' "$(peak "$work/inst
 echo "== the install path alone (install_path_bench.exe)"
 for mode in parallel sequential; do
   rm -rf "$work/out"
-  wine "$work/install_path_bench.exe" "Z:${work//\//\\}\\setup.exe" "$out" $mode 2>&1 | sed "s/^/$mode: /"
+  "$wine64" "$work/install_path_bench.exe" "Z:${work//\//\\}\\setup.exe" "$out" $mode 2>&1 | sed "s/^/$mode: /"
 done
 rm -rf "$work/out" "$work/out-nsis"
