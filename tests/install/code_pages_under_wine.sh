@@ -129,8 +129,9 @@ for row in "zh_CN.UTF-8 936" "en_US.UTF-8 1252" "ja_JP.UTF-8 932" "zh_TW.UTF-8 9
     sleep 0.2
   done
   [ "$code" -eq 0 ] || fail "silent uninstall: exit $code"
-  # The uninstaller's last step removes it (and the folder) once it has ended.
-  for _ in $(seq 100); do [ -e "$installed" ] || break; sleep 0.1; done
+  # The uninstaller's last step removes it (and the folder) once it has ended: a helper that waits
+  # for its end, which on a machine busy with the rest of the suite has taken more than 10 s.
+  for _ in $(seq 300); do [ -e "$installed" ] || break; sleep 0.1; done
   [ -e "$installed" ] && fail "left behind: $(cd "$installed" && find . -mindepth 1)"
   [ -z "$(regvalue DisplayName)" ] || fail "the uninstall entry is still there"
   for link in "${links[@]}"; do
