@@ -14,8 +14,9 @@ DICTIONARY = 2 << 20
 
 
 def tree_files(root):
-    """Every file in tree order, split as the writer splits them: those that deflate suits
-    (already compressed: jars, pictures, .gz) and the rest, with exact copies left out of the first."""
+    """Every file in tree order, split by the reference tree's folders much as the writer's
+    classification splits them: those that deflate suits (already compressed: the jars, the
+    pictures, .gz) and the rest, with exact copies left out of the first."""
     compressed, plain, seen = [], [], set()
     for folder, dirs, names in os.walk(root):
         dirs.sort()
